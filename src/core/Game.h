@@ -1,0 +1,81 @@
+// The engine object: owns everything that lives for the whole run, starts up, runs the frame
+// loop and tears down.
+#pragma once
+#include <lua.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/IManager.h"
+#include "core/Lifeline.h"
+
+class Bitmap;
+class Font;
+class Loggy;
+
+inline constexpr const char* engineVersion = "0.1.50408";
+
+class Game {
+  public:
+    explicit Game(std::vector<std::string> arguments);
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+    ~Game();
+
+    // The start-up sequence; throws Exception or DeadlyException.
+    void Initialize();
+    // The frame loop; returns when a pass ends with `running` false.
+    void Run();
+
+    // A game without a display for tests and tools: the library must already be started (any
+    // system driver); makes the logs under basePath, the Lua state and the script API, and sets
+    // the global `Game`. Nothing is drawn and no window is needed.
+    void InitializeHeadless(const std::string& basePath);
+
+    // Writes to the engine log (index 0).
+    void Log(const std::string& text);
+
+    // For the script object.
+    const std::vector<std::string>& Arguments() const { return arguments; }
+    const std::string& AbsolutePath() const { return absolutePath; }
+    Loggy* GetLoggy() { return loggy.get(); }
+    Font* DefaultFont() { return defaultFont.get(); }
+    Bitmap* DoubleBuffer() { return doubleBuffer.get(); }
+    lua_State* LuaState() { return luaState; }
+    void Quit() { running = false; }
+    bool IsPaused() const { return paused; }
+    void SetPaused(bool value) { paused = value; }
+    bool ShowMouse() const { return showMouse; }
+    void SetShowMouse(bool value) { showMouse = value; }
+    double CurrentTime() const { return currentTime; }
+    double ElapsedTime() const { return elapsedTime; }
+    std::map<std::string, std::string>& ObjectRegistry() { return objectRegistry; }
+
+    Lifeline lifeline;
+
+  private:
+    void OpenLogs();
+    void CreateScriptHost();
+    void ReadClock();
+    void DrawFrame();
+
+    std::vector<std::unique_ptr<IManager>> managers;
+    std::vector<std::string> arguments;
+    std::string absolutePath;
+    std::unique_ptr<Loggy> loggy;
+    std::map<std::string, std::string> objectRegistry;
+    std::unique_ptr<Bitmap> doubleBuffer;
+    std::unique_ptr<Bitmap> screenBitmap;
+    std::unique_ptr<Font> defaultFont;
+    bool running = false;
+    bool paused = false;
+    lua_State* luaState = nullptr;
+    bool showMouse = true;
+    std::int64_t counterFrequency = 0;
+    double currentTime = 0;
+    double elapsedTime = 0;
+    bool clockStarted = false;
+};

@@ -1,0 +1,86 @@
+#include "script/Binding.h"
+
+namespace script {
+
+void RegisterClass(lua_State* L, const char* name, const luaL_Reg* methods, const luaL_Reg* statics) {
+    if (methods) {
+        luaL_newmetatable(L, name);
+        luaL_register(L, nullptr, methods);
+        lua_pushstring(L, name);
+        lua_setfield(L, -2, "__name");
+    }
+    if (statics) {
+        lua_newtable(L);
+        luaL_register(L, nullptr, statics);
+        lua_setglobal(L, name);
+    }
+}
+
+void PushBox(lua_State* L, void* object, bool borrowed, const char* className, const Lifeline* life) {
+    // lua_newuserdata raises Lua's own memory error when it has no memory left.
+    auto* box = static_cast<Box*>(lua_newuserdata(L, sizeof(Box)));
+    box->object = object;
+    box->borrowed = borrowed;
+    box->hasLife = life != nullptr;
+    box->lifeIndex = life ? life->Index() : 0;
+    box->lifeGeneration = life ? life->Generation() : 0;
+    luaL_getmetatable(L, className);
+    if (lua_istable(L, -1))
+        lua_setmetatable(L, -2);
+    else
+        lua_pop(L, 1);
+}
+
+Box* CheckBoxRaw(lua_State* L, int position, const char* className) {
+    return static_cast<Box*>(luaL_checkudata(L, position, className));
+}
+
+bool IsStale(const Box* box) {
+    return box->object == nullptr || (box->hasLife && !Lifeline::IsAlive(box->lifeIndex, box->lifeGeneration));
+}
+
+bool IsClass(lua_State* L, int position, const char* className) {
+    if (!lua_getmetatable(L, position)) return false;
+    luaL_getmetatable(L, className);
+    const bool same = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    return same;
+}
+
+bool PushMetatableEntry(lua_State* L) {
+    if (!lua_getmetatable(L, 1)) return false;
+    lua_pushvalue(L, 2);
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 2);
+        return false;
+    }
+    lua_remove(L, -2);
+    return true;
+}
+
+int MethodIndex(lua_State* L) {
+    luaL_checklstring(L, 2, nullptr);
+    if (PushMetatableEntry(L)) return 1;
+    RaiseInvalidKey(L);
+}
+
+void RaiseInvalidKey(lua_State* L, const char* format) {
+    luaL_error(L, format, lua_tostring(L, 2));
+    __builtin_unreachable(); // luaL_error does not return
+}
+
+void RaiseShort(lua_State* L, const Exception& error) {
+    luaL_error(L, "%s (%s)", error.Message().c_str(), error.Reason().c_str());
+    __builtin_unreachable();
+}
+
+namespace detail {
+void RaiseText(lua_State* L, const std::string& text) {
+    lua_pushlstring(L, text.data(), text.size());
+    lua_error(L);
+    __builtin_unreachable();
+}
+} // namespace detail
+
+} // namespace script

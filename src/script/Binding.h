@@ -1,0 +1,101 @@
+// The binding runtime every script class is built on: boxes, class registration, receiver and
+// argument checks, and the one wrapper through which every Lua-called function runs.
+#pragma once
+#include <lua.hpp>
+
+#include <exception>
+#include <string>
+
+#include "core/Exception.h"
+#include "core/Lifeline.h"
+
+namespace script {
+
+// A full userdata holding a reference to an engine object. `life` says whether the object is
+// still there: a box whose lifeline has ended behaves exactly like a box holding null.
+struct Box {
+    void* object;
+    bool borrowed;
+    bool hasLife;
+    std::uint32_t lifeIndex;
+    std::uint32_t lifeGeneration;
+};
+
+// Methods and statics are luaL_Reg lists ending in {nullptr, nullptr}; either may be null.
+// With methods, leaves the class metatable on the stack.
+void RegisterClass(lua_State* L, const char* name, const luaL_Reg* methods, const luaL_Reg* statics);
+
+// Pushes a new box. `life` is the lifeline that guards the object (the object's own, or that
+// of the container that owns it); null for an object that lives as long as its box.
+void PushBox(lua_State* L, void* object, bool borrowed, const char* className, const Lifeline* life);
+
+// The common case: an object that carries its own `lifeline` member.
+template <class T> void PushObject(lua_State* L, T* object, bool borrowed, const char* className) {
+    PushBox(L, object, borrowed, className, object ? &object->lifeline : nullptr);
+}
+
+// The box at `position`, which must be a box of `className` (standard argument error otherwise).
+Box* CheckBoxRaw(lua_State* L, int position, const char* className);
+
+// True when the box's object is gone or null.
+bool IsStale(const Box* box);
+
+// Fetches the object of the box at `position`; a null or dead object raises
+// "at position %d in stack: expected valid %s, got null" unless allowed, and then returns null.
+template <class T> T* CheckBox(lua_State* L, int position, const char* className, bool allowNull = false) {
+    Box* box = CheckBoxRaw(L, position, className);
+    if (IsStale(box)) {
+        if (!allowNull)
+            luaL_error(L, "at position %d in stack: expected valid %s, got null", position, className);
+        return nullptr;
+    }
+    return static_cast<T*>(box->object);
+}
+
+// True when the value at `position` carries the class metatable of `className`. Raises nothing.
+bool IsClass(lua_State* L, int position, const char* className);
+
+// The ready-made __index of classes with methods but no properties.
+int MethodIndex(lua_State* L);
+
+// Looks key (at 2) up in the metatable of the value at 1 and pushes it; false when absent.
+bool PushMetatableEntry(lua_State* L);
+
+// Raises "%s is an invalid index" (or the class's own format) with the key at 2.
+[[noreturn]] void RaiseInvalidKey(lua_State* L, const char* format = "%s is an invalid index");
+
+// Raises an engine error as a script error in the short form "message (reason)".
+[[noreturn]] void RaiseShort(lua_State* L, const Exception& error);
+
+// __gc for classes whose owned boxes delete a T.
+template <class T> int CollectBox(lua_State* L, const char* className) {
+    Box* box = CheckBoxRaw(L, 1, className);
+    if (!box->borrowed && !IsStale(box)) {
+        T* object = static_cast<T*>(box->object);
+        box->object = nullptr;
+        delete object;
+    }
+    return 0;
+}
+
+namespace detail {
+[[noreturn]] void RaiseText(lua_State* L, const std::string& text);
+}
+
+// Runs a Lua-called function so that no C++ exception crosses the Lua API: engine errors and
+// standard exceptions become script errors in the description form. Lua's own errors are not
+// derived from std::exception and pass through untouched.
+template <lua_CFunction F> int Guarded(lua_State* L) {
+    std::string text;
+    try {
+        return F(L);
+    } catch (const std::exception& error) {
+        text = error.what();
+    }
+    detail::RaiseText(L, text);
+}
+
+} // namespace script
+
+// Every function handed to Lua is registered through this macro.
+#define TOVIK_FN(function) (&::script::Guarded<function>)

@@ -1,0 +1,116 @@
+#include "script/ScriptHost.h"
+
+#include "core/Exception.h"
+
+namespace script {
+
+namespace {
+// Restores the Lua stack height when it goes out of scope (also when an error unwinds it).
+struct StackGuard {
+    lua_State* L;
+    int top;
+    explicit StackGuard(lua_State* L) : L(L), top(lua_gettop(L)) {}
+    ~StackGuard() { lua_settop(L, top); }
+};
+
+// Calls with the given counts and re-raises a failure unchanged.
+void CallOrRaise(lua_State* L, int arguments, int results) {
+    if (lua_pcall(L, arguments, results, 0) != 0) lua_error(L);
+}
+} // namespace
+
+std::string ErrorText(lua_State* L, int index) {
+    if (lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER) {
+        size_t length = 0;
+        const char* text = lua_tolstring(L, index, &length);
+        return std::string(text, length);
+    }
+    return std::string("(error object is a ") + luaL_typename(L, index) + " value)";
+}
+
+int LoadScriptEnvironment(lua_State* L, const std::string& path) {
+    StackGuard guard(L);
+
+    lua_getglobal(L, "getfenv");
+    if (lua_isnil(L, -1)) luaL_error(L, "getfenv is nil");
+    lua_pushinteger(L, 0);
+    CallOrRaise(L, 1, 1);
+    const int globals = lua_gettop(L);
+
+    lua_getfield(L, globals, "Tovik");
+    if (lua_isnil(L, -1)) luaL_error(L, "the global table is nil");
+    const int tovik = lua_gettop(L);
+
+    if (luaL_loadfile(L, path.c_str()) != 0) lua_error(L);
+    lua_pushvalue(L, -1);
+    const int reference = luaL_ref(L, tovik);
+    if (reference == LUA_NOREF) luaL_error(L, "no space left in global table");
+    const int chunk = lua_gettop(L);
+
+    lua_getfield(L, globals, "Utilities");
+    if (lua_isnil(L, -1)) luaL_error(L, "utilities table is nil");
+    lua_getfield(L, -1, "DuplicateGlobalTable");
+    if (lua_isnil(L, -1)) luaL_error(L, "`DuplicateGlobalTable' is nil");
+    CallOrRaise(L, 0, 1);
+    const int environment = lua_gettop(L);
+
+    lua_pushvalue(L, environment);
+    lua_setfenv(L, chunk);
+    lua_pushvalue(L, chunk);
+    CallOrRaise(L, 0, 0);
+
+    lua_getglobal(L, "getfenv");
+    lua_pushinteger(L, 0);
+    CallOrRaise(L, 1, 1);
+    lua_getfield(L, -1, "Tovik");
+    lua_pushvalue(L, environment);
+    lua_rawseti(L, -2, reference);
+    return reference;
+}
+
+void ReleaseScriptEnvironment(lua_State* L, int reference) {
+    StackGuard guard(L);
+    lua_getglobal(L, "Tovik");
+    luaL_unref(L, -1, reference);
+}
+
+std::string ScriptNameFromPath(const std::string& path) {
+    const auto separator = path.find_last_of("/\\:");
+    std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return name;
+}
+
+bool CallScriptFunction(lua_State* L, const ScriptTarget& target, const char* name, bool optional,
+                        PushArguments pushArguments, void* context) {
+    StackGuard guard(L);
+    switch (target.kind) {
+    case ScriptTarget::Kind::Core:
+        lua_getglobal(L, "Core");
+        break;
+    case ScriptTarget::Kind::ScriptTable:
+        lua_getglobal(L, "Tovik");
+        lua_rawgeti(L, -1, target.reference);
+        lua_getfield(L, -1, target.scriptName);
+        break;
+    case ScriptTarget::Kind::Environment:
+        lua_getglobal(L, "Tovik");
+        lua_rawgeti(L, -1, target.reference);
+        break;
+    }
+    const int table = lua_gettop(L);
+    lua_getfield(L, table, name);
+    if (optional && lua_isnil(L, -1)) return false;
+
+    int arguments = 0;
+    if (target.kind != ScriptTarget::Kind::Environment) {
+        lua_pushvalue(L, table);
+        ++arguments;
+    }
+    if (pushArguments) arguments += pushArguments(L, context);
+    if (lua_pcall(L, arguments, 0, 0) != 0) throw Exception(ErrorText(L, -1), "Syntax error?");
+    return true;
+}
+
+} // namespace script

@@ -1,0 +1,36 @@
+// The Lua state's contract with game scripts: environments, script names and the one protocol
+// by which the engine calls a script function.
+#pragma once
+#include <lua.hpp>
+
+#include <string>
+
+namespace script {
+
+// The error value at `index` as text; values that are neither strings nor numbers are described
+// as "(error object is a %s value)".
+std::string ErrorText(lua_State* L, int index);
+
+// Runs the file in a new environment (made by Utilities.DuplicateGlobalTable) and returns its
+// reference in the global `Tovik`. Only from inside a script call: failures are script errors.
+int LoadScriptEnvironment(lua_State* L, const std::string& path);
+void ReleaseScriptEnvironment(lua_State* L, int reference);
+std::string ScriptNameFromPath(const std::string& path);
+
+// Where the function to call lives.
+struct ScriptTarget {
+    enum class Kind { Core, ScriptTable, Environment } kind = Kind::Core;
+    int reference = 0;          // environment reference for ScriptTable and Environment
+    const char* scriptName = ""; // the table's name inside the environment, for ScriptTable
+};
+
+// Pushes the arguments that follow the receiver; returns how many it pushed.
+using PushArguments = int (*)(lua_State* L, void* context);
+
+// Calls function `name` of the target in protected mode. A missing function is skipped when
+// `optional`; a failed call throws Exception(error text, "Syntax error?"). Returns false when
+// the call was skipped.
+bool CallScriptFunction(lua_State* L, const ScriptTarget& target, const char* name, bool optional,
+                        PushArguments pushArguments = nullptr, void* context = nullptr);
+
+} // namespace script
