@@ -1,0 +1,33 @@
+// A bitmap font that writes lines of text into a Bitmap.
+#pragma once
+#include <string>
+
+#include "core/Lifeline.h"
+
+struct FONT;
+class Bitmap;
+
+enum class FontDrawType { Left = 0, Right = 1, Centered = 2, Max = 3 };
+
+class Font {
+  public:
+    explicit Font(const std::string& path);
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    ~Font();
+
+    FONT* Glyphs() const { return glyphs; }
+    int Height() const;
+    int Measure(const std::string& text) const;
+
+    // Left: the text starts at x; Right: it ends at x; Centered: it is centred on x. y is the top.
+    // A background of -1 writes only the glyph pixels. Other types throw.
+    void WriteLine(const std::string& text, int background, int x, int type, Bitmap& target, int y,
+                   int colour) const;
+
+    Lifeline lifeline;
+
+  private:
+    FONT* glyphs = nullptr;
+    bool borrowedFont = false;
+};
