@@ -24,6 +24,10 @@ class Font {
     // A background of -1 writes only the glyph pixels. Other types throw.
     void WriteLine(const std::string& text, int background, int x, int type, Bitmap& target, int y,
                    int colour) const;
+    // Spreads the words over x1 to x2 when that needs no more than `diff` extra pixels; otherwise
+    // writes the text left-aligned at x1.
+    void WriteJustified(Bitmap& target, const std::string& text, int x1, int x2, int y, int diff, int colour,
+                        int background) const;
 
     Lifeline lifeline;
 

@@ -1,0 +1,189 @@
+// The script class `Bitmap`.
+#include <memory>
+#include <string>
+
+#include "graphics/Bitmap.h"
+#include "script/Binding.h"
+#include "script/Geometry.h"
+#include "script/PointScript.h"
+#include "script/Registry.h"
+
+namespace {
+
+constexpr const char* bitmapClass = "Bitmap";
+constexpr const char* pointClass = "Point";
+constexpr const char* rectangleClass = "Rectangle";
+
+Bitmap& Self(lua_State* L) { return *script::CheckBox<Bitmap>(L, 1, bitmapClass); }
+Bitmap& Target(lua_State* L) { return *script::CheckBox<Bitmap>(L, 2, bitmapClass); }
+int Integer(lua_State* L, int position) { return static_cast<int>(luaL_checkinteger(L, position)); }
+
+// Hands a new bitmap to the script in an owning box.
+void PushOwned(lua_State* L, std::unique_ptr<Bitmap> bitmap) {
+    script::PushObject(L, bitmap.get(), false, bitmapClass);
+    bitmap.release();
+}
+
+int Create(lua_State* L) {
+    std::unique_ptr<Bitmap> bitmap;
+    try {
+        if (lua_type(L, 1) == LUA_TSTRING)
+            bitmap = std::make_unique<Bitmap>(lua_tostring(L, 1));
+        else if (lua_gettop(L) == 2)
+            bitmap = std::make_unique<Bitmap>(Integer(L, 1), Integer(L, 2), 0);
+        else
+            bitmap = std::make_unique<Bitmap>(Integer(L, 1), Integer(L, 2), Integer(L, 3));
+    } catch (const Exception& error) {
+        script::RaiseShort(L, error);
+    }
+    PushOwned(L, std::move(bitmap));
+    return 1;
+}
+
+int Index(lua_State* L) {
+    Bitmap& self = Self(L);
+    const std::string key = luaL_checklstring(L, 2, nullptr);
+    if (script::PushMetatableEntry(L)) return 1;
+    if (key == "Width") {
+        lua_pushinteger(L, self.Width());
+    } else if (key == "Height") {
+        lua_pushinteger(L, self.Height());
+    } else if (key == "Clipping") {
+        const Bitmap::Clip& clip = self.Clipping();
+        script::PushRectangle(L, Rectangle{clip.x, clip.y, clip.width, clip.height});
+    } else if (key == "Copy") {
+        std::unique_ptr<Bitmap> copy;
+        try {
+            copy = std::make_unique<Bitmap>(self.Surface(), false);
+        } catch (const Exception& error) {
+            script::RaiseShort(L, error);
+        }
+        PushOwned(L, std::move(copy));
+    } else {
+        script::RaiseInvalidKey(L, "%s is an invalid key");
+    }
+    return 1;
+}
+
+int NewIndex(lua_State* L) {
+    Bitmap& self = Self(L);
+    const std::string key = luaL_checklstring(L, 2, nullptr);
+    if (key != "Clipping") script::RaiseInvalidKey(L, "%s is an invalid key");
+    const Rectangle& r = *script::CheckBox<Rectangle>(L, 3, rectangleClass);
+    self.SetClipping({r.x, r.y, r.width, r.height});
+    return 0;
+}
+
+int BlitTo(lua_State* L) {
+    const Bitmap& self = Self(L);
+    Bitmap& target = Target(L);
+    const int count = lua_gettop(L);
+    switch (count) {
+    case 2:
+        self.BlitTo(target, 0, 0, 0, 0, self.Width(), self.Height());
+        break;
+    case 3:
+        if (script::IsClass(L, 3, pointClass)) {
+            const Point& p = *script::CheckBox<Point>(L, 3, pointClass);
+            self.BlitTo(target, p.x, p.y, 0, 0, self.Width(), self.Height());
+        } else {
+            const Rectangle& r = *script::CheckBox<Rectangle>(L, 3, rectangleClass);
+            self.BlitTo(target, r.x, r.y, 0, 0, r.width, r.height);
+        }
+        break;
+    case 4: {
+        const Rectangle& r = *script::CheckBox<Rectangle>(L, 3, rectangleClass);
+        const Point& p = *script::CheckBox<Point>(L, 4, pointClass);
+        self.BlitTo(target, r.x, r.y, p.x, p.y, r.width, r.height);
+        break;
+    }
+    case 6:
+        self.BlitTo(target, Integer(L, 3), Integer(L, 4), 0, 0, Integer(L, 5), Integer(L, 6));
+        break;
+    case 8:
+        self.BlitTo(target, Integer(L, 3), Integer(L, 4), Integer(L, 5), Integer(L, 6), Integer(L, 7),
+                    Integer(L, 8));
+        break;
+    default:
+        luaL_error(L, "%d arguments is invalid", count);
+    }
+    return 0;
+}
+
+int Clear(lua_State* L) {
+    Bitmap& self = Self(L);
+    self.Clear(lua_gettop(L) == 1 ? 0 : Integer(L, 2));
+    return 0;
+}
+
+// The position of Draw and DrawTrans: a Point, or two integers. False for any other count.
+bool ReadPosition(lua_State* L, int& x, int& y) {
+    if (lua_gettop(L) == 3) {
+        const Point& p = *script::CheckBox<Point>(L, 3, pointClass);
+        x = p.x;
+        y = p.y;
+        return true;
+    }
+    if (lua_gettop(L) == 4) {
+        x = Integer(L, 3);
+        y = Integer(L, 4);
+        return true;
+    }
+    return false;
+}
+
+int Draw(lua_State* L) {
+    const Bitmap& self = Self(L);
+    Bitmap& target = Target(L);
+    int x = 0, y = 0;
+    if (!ReadPosition(L, x, y)) luaL_error(L, "%d arguments is too many/little", lua_gettop(L));
+    self.DrawTo(target, x, y);
+    return 0;
+}
+
+int DrawTrans(lua_State* L) {
+    const Bitmap& self = Self(L);
+    Bitmap& target = Target(L);
+    int x = 0, y = 0;
+    if (!ReadPosition(L, x, y)) luaL_error(L, "%d arguments are too many/little", lua_gettop(L));
+    self.DrawTransTo(target, x, y);
+    return 0;
+}
+
+int DrawPrimitive(lua_State* L) {
+    Bitmap& self = Self(L);
+    if (script::IsClass(L, 2, pointClass)) {
+        const Point& p = *script::CheckBox<Point>(L, 2, pointClass);
+        if (lua_gettop(L) <= 3) {
+            self.DrawPoint(p.x, p.y, Integer(L, 3));
+        } else {
+            const Point& q = *script::CheckBox<Point>(L, 3, pointClass);
+            self.DrawLine(p.x, p.y, q.x, q.y, Integer(L, 4));
+        }
+    } else if (script::IsClass(L, 2, rectangleClass)) {
+        const Rectangle& r = *script::CheckBox<Rectangle>(L, 2, rectangleClass);
+        const int colour = Integer(L, 4);
+        const int mode = Integer(L, 3);
+        // A bad mode leaves as an engine error in the description form.
+        self.DrawRectangle({r.x, r.y, r.width, r.height}, mode, colour);
+    }
+    return 0;
+}
+
+int Collect(lua_State* L) { return script::CollectBox<Bitmap>(L, bitmapClass); }
+
+} // namespace
+
+void script::RegisterBitmapClass(lua_State* L) {
+    const luaL_Reg methods[] = {{"__index", TOVIK_FN(Index)},
+                                {"__newindex", TOVIK_FN(NewIndex)},
+                                {"__gc", TOVIK_FN(Collect)},
+                                {"BlitTo", TOVIK_FN(BlitTo)},
+                                {"Clear", TOVIK_FN(Clear)},
+                                {"Draw", TOVIK_FN(Draw)},
+                                {"DrawTrans", TOVIK_FN(DrawTrans)},
+                                {"DrawPrimitive", TOVIK_FN(DrawPrimitive)},
+                                {nullptr, nullptr}};
+    const luaL_Reg statics[] = {{"Create", TOVIK_FN(Create)}, {nullptr, nullptr}};
+    RegisterClass(L, bitmapClass, methods, statics);
+}

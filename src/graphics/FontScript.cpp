@@ -1,0 +1,116 @@
+// The script class `Font`.
+#include <memory>
+#include <string>
+
+#include "graphics/Bitmap.h"
+#include "graphics/Font.h"
+#include "script/Binding.h"
+#include "script/Geometry.h"
+#include "script/Registry.h"
+
+namespace {
+
+constexpr const char* fontClass = "Font";
+constexpr const char* bitmapClass = "Bitmap";
+constexpr const char* pointClass = "Point";
+
+// The background that writes only the glyph pixels.
+constexpr int noBackground = -1;
+
+const Font& Self(lua_State* L) { return *script::CheckBox<Font>(L, 1, fontClass); }
+int Integer(lua_State* L, int position) { return static_cast<int>(luaL_checkinteger(L, position)); }
+std::string Text(lua_State* L, int position) {
+    size_t length = 0;
+    const char* text = luaL_checklstring(L, position, &length);
+    return std::string(text, length);
+}
+
+int Create(lua_State* L) {
+    const std::string path = Text(L, 1);
+    std::unique_ptr<Font> font;
+    try {
+        font = std::make_unique<Font>(path);
+    } catch (const Exception& error) {
+        script::RaiseShort(L, error);
+    }
+    script::PushObject(L, font.get(), false, fontClass);
+    font.release();
+    return 1;
+}
+
+int ToString(lua_State* L) {
+    lua_pushfstring(L, "font: %p", static_cast<const void*>(&Self(L)));
+    return 1;
+}
+
+int Index(lua_State* L) {
+    const Font& self = Self(L);
+    const std::string key = luaL_checklstring(L, 2, nullptr);
+    if (script::PushMetatableEntry(L)) return 1;
+    if (key != "Height") script::RaiseInvalidKey(L);
+    lua_pushinteger(L, self.Height());
+    return 1;
+}
+
+int Draw(lua_State* L) {
+    const Font& self = Self(L);
+    Bitmap& target = *script::CheckBox<Bitmap>(L, 2, bitmapClass);
+    const int type = Integer(L, 3);
+    const int count = lua_gettop(L);
+    int x = 0, y = 0, colour = 0, background = noBackground;
+    if (count == 6 || (count == 7 && script::IsClass(L, 4, pointClass))) {
+        const Point& p = *script::CheckBox<Point>(L, 4, pointClass);
+        x = p.x;
+        y = p.y;
+        colour = Integer(L, 5);
+        if (count == 7) background = Integer(L, 6);
+    } else if (count == 7 || count == 8) {
+        x = Integer(L, 4);
+        y = Integer(L, 5);
+        colour = Integer(L, 6);
+        if (count == 8) background = Integer(L, 7);
+    } else {
+        luaL_error(L, "invalid arguments");
+    }
+    const std::string text = Text(L, count);
+    try {
+        self.WriteLine(text, background, x, type, target, y, colour);
+    } catch (const Exception& error) {
+        script::RaiseShort(L, error);
+    }
+    return 0;
+}
+
+int DrawJustified(lua_State* L) {
+    const Font& self = Self(L);
+    Bitmap& target = *script::CheckBox<Bitmap>(L, 2, bitmapClass);
+    const int count = lua_gettop(L);
+    if (count != 8 && count != 9) return 0;
+    const int x1 = Integer(L, 3), x2 = Integer(L, 4), y = Integer(L, 5), diff = Integer(L, 6);
+    const int colour = Integer(L, 7);
+    const int background = count == 9 ? Integer(L, 8) : noBackground;
+    self.WriteJustified(target, Text(L, count), x1, x2, y, diff, colour, background);
+    return 0;
+}
+
+int Measure(lua_State* L) {
+    const Font& self = Self(L);
+    lua_pushinteger(L, self.Measure(Text(L, 2)));
+    return 1;
+}
+
+int Collect(lua_State* L) { return script::CollectBox<Font>(L, fontClass); }
+
+} // namespace
+
+void script::RegisterFontClass(lua_State* L) {
+    const luaL_Reg methods[] = {{"__tostring", TOVIK_FN(ToString)},
+                                {"__gc", TOVIK_FN(Collect)},
+                                {"__index", TOVIK_FN(Index)},
+                                {"Draw", TOVIK_FN(Draw)},
+                                {"DrawJustified", TOVIK_FN(DrawJustified)},
+                                {"Measure", TOVIK_FN(Measure)},
+                                {nullptr, nullptr}};
+    const luaL_Reg statics[] = {{"Create", TOVIK_FN(Create)}, {nullptr, nullptr}};
+    RegisterClass(L, fontClass, methods, statics);
+}

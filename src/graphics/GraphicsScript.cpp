@@ -1,0 +1,92 @@
+// The script table `Graphics`: colours, and blenders chosen as the game's options allow.
+#include "graphics/Graphics.h"
+#include "script/Binding.h"
+#include "script/Registry.h"
+
+namespace {
+
+int Integer(lua_State* L, int position) { return static_cast<int>(luaL_checkinteger(L, position)); }
+
+// `Game.Options[key]` looked up exactly as a script would, __index included at every step; on
+// unless nil or false. A failing lookup is raised from the calling function.
+bool OptionSwitch(lua_State* L, const char* key) {
+    lua_getglobal(L, "Game");
+    lua_getfield(L, -1, "Options");
+    lua_getfield(L, -1, key);
+    const bool on = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 3);
+    return on;
+}
+
+int MakeColor(lua_State* L) {
+    switch (lua_gettop(L)) {
+    case 3:
+        lua_pushinteger(L, graphics::MakeColor(Integer(L, 1), Integer(L, 2), Integer(L, 3)));
+        return 1;
+    case 4:
+        lua_pushinteger(L, graphics::MakeColor(Integer(L, 1), Integer(L, 2), Integer(L, 3), Integer(L, 4)));
+        return 1;
+    default:
+        luaL_error(L, "invalid arguments");
+        return 0;
+    }
+}
+
+template <int (*Component)(int)> int GetComponent(lua_State* L) {
+    lua_pushinteger(L, Component(Integer(L, 1)));
+    return 1;
+}
+
+int SetAdditiveBlender(lua_State* L) {
+    const int count = lua_gettop(L);
+    if (!OptionSwitch(L, "EnableAdditiveBlending")) {
+        // Still installed: an additive blender at full strength keeps adding.
+        graphics::SetAdditiveBlender(0, 0, 0, graphics::fullStrength);
+        return 0;
+    }
+    graphics::SetTranslucentMode();
+    if (count == 1) {
+        graphics::SetAdditiveBlender(0, 0, 0, Integer(L, 1));
+    } else {
+        // Read from the last so that a short call names the alpha argument.
+        const int alpha = Integer(L, 4), blue = Integer(L, 3), green = Integer(L, 2), red = Integer(L, 1);
+        graphics::SetAdditiveBlender(red, green, blue, alpha);
+    }
+    return 0;
+}
+
+int SetTranslucentBlender(lua_State* L) {
+    if (!OptionSwitch(L, "EnableTranslucentBlending")) {
+        graphics::SetTranslucentBlender(0, 0, 0, graphics::fullStrength);
+        return 0;
+    }
+    graphics::SetTranslucentMode();
+    graphics::SetTranslucentBlender(0, 0, 0, Integer(L, 1));
+    return 0;
+}
+
+int SetAlphaBlender(lua_State*) {
+    graphics::SetAlphaBlender();
+    return 0;
+}
+
+int SetSolidMode(lua_State*) {
+    graphics::SetSolidMode();
+    return 0;
+}
+
+} // namespace
+
+void script::RegisterGraphicsTable(lua_State* L) {
+    const luaL_Reg functions[] = {{"MakeColor", TOVIK_FN(MakeColor)},
+                                  {"GetRed", TOVIK_FN(GetComponent<graphics::Red>)},
+                                  {"GetGreen", TOVIK_FN(GetComponent<graphics::Green>)},
+                                  {"GetBlue", TOVIK_FN(GetComponent<graphics::Blue>)},
+                                  {"GetAlpha", TOVIK_FN(GetComponent<graphics::Alpha>)},
+                                  {"SetAdditiveBlender", TOVIK_FN(SetAdditiveBlender)},
+                                  {"SetTranslucentBlender", TOVIK_FN(SetTranslucentBlender)},
+                                  {"SetAlphaBlender", TOVIK_FN(SetAlphaBlender)},
+                                  {"SetSolidMode", TOVIK_FN(SetSolidMode)},
+                                  {nullptr, nullptr}};
+    RegisterClass(L, "Graphics", nullptr, functions);
+}

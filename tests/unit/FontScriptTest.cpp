@@ -1,0 +1,119 @@
+// Text written through the script API with the default font (8 x 8 glyphs), checked in pixels.
+#include <cstdio>
+#include <vector>
+
+#include "GraphicsFixture.h"
+#include "graphics/Font.h"
+
+namespace {
+
+class FontScript : public GraphicsFixture {
+  protected:
+    void SetUp() override {
+        GraphicsFixture::SetUp();
+        Ok(std::string("f = Font.Create('") + TOVIK_FONT_PCX +
+           "') W = Graphics.MakeColor(255, 255, 255) R = Graphics.MakeColor(255, 0, 0)"
+           " BLUE = Graphics.MakeColor(0, 0, 255)");
+        white = makecol(255, 255, 255);
+        red = makecol(255, 0, 0);
+        blue = makecol(0, 0, 255);
+    }
+    // Everything the text wrote into `t`: ink or background.
+    Extent Written() {
+        return FindPixels(Surface("t"), [this](int pixel) { return pixel == white || pixel == red; });
+    }
+    int white = 0, red = 0, blue = 0;
+};
+
+TEST_F(FontScript, AlignmentsPlaceTheLineAroundX) {
+    // "ABCDE" is 40 pixels wide; a background shows the whole line box.
+    struct Case {
+        const char* type;
+        int x;
+        Extent box;
+    };
+    const std::vector<Case> cases = {
+        {"Left", 10, {320, 10, 2, 49, 9}},
+        {"Right", 100, {320, 60, 2, 99, 9}},
+        {"Centered", 100, {320, 80, 2, 119, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Ok(std::string("t = Bitmap.Create(200, 20) f:Draw(t, FontDrawType.") + c.type + ", " + std::to_string(c.x) +
+           ", 2, W, R, 'ABCDE')");
+        EXPECT_EQ(Written(), c.box);
+        EXPECT_GT(FindColour(Surface("t"), white).count, 0);
+    }
+}
+
+TEST_F(FontScript, DrawArgumentPatterns) {
+    // Every pattern writes "AB" at (3, 4): the line box is (3, 4)-(18, 11).
+    struct Case {
+        const char* arguments;
+        bool background;
+    };
+    const std::vector<Case> cases = {
+        {"Point.Create(3, 4), W, 'AB'", false},
+        {"Point.Create(3, 4), W, R, 'AB'", true},
+        {"3, 4, W, 'AB'", false},
+        {"3, 4, W, R, 'AB'", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        Ok(std::string("t = Bitmap.Create(30, 20, BLUE) f:Draw(t, FontDrawType.Left, ") + c.arguments + ")");
+        const Extent written = Written();
+        if (c.background) {
+            EXPECT_EQ(written, (Extent{128, 3, 4, 18, 11}));
+        } else {
+            EXPECT_EQ(FindColour(Surface("t"), red).count, 0);
+            EXPECT_GT(written.count, 0);
+            EXPECT_GE(written.left, 3);
+            EXPECT_GE(written.top, 4);
+            EXPECT_LE(written.right, 18);
+            EXPECT_LE(written.bottom, 11);
+            EXPECT_EQ(written.count + FindColour(Surface("t"), blue).count, 600);
+        }
+    }
+}
+
+TEST_F(FontScript, BadTypeAndCountWriteNothing) {
+    Ok("t = Bitmap.Create(30, 20)");
+    EXPECT_EQ(Error("f:Draw(t, FontDrawType.Max, 3, 4, W, 'AB')"), "Invalid font type given. (Logic error?)");
+    EXPECT_EQ(Error("f:Draw(t, -1, Point.Create(), W, 'AB')"), "Invalid font type given. (Logic error?)");
+    EXPECT_EQ(Error("f:Draw(t, FontDrawType.Left, W, 'AB')"), "invalid arguments");
+    EXPECT_EQ(Error("f:Draw(t, FontDrawType.Left, 1, 2, 3, 4, 5, 'AB')"), "invalid arguments");
+    EXPECT_EQ(Error("f:Draw(t, 'x', 1, 2, W, 'AB')"), "bad argument #3 to 'Draw' (number expected, got string)");
+    EXPECT_EQ(Written().count, 0);
+}
+
+TEST_F(FontScript, DrawJustifiedSpreadsWordsWhenTheGapAllows) {
+    // Seven arguments: quietly nothing.
+    Ok("t = Bitmap.Create(120, 10) f:DrawJustified(t, 0, 99, 0, 100, W)");
+    EXPECT_EQ(Written().count, 0);
+    // Spread: the first word starts at x1, the last one ends at x2, each in its own box.
+    Ok("t = Bitmap.Create(120, 10) f:DrawJustified(t, 0, 99, 0, 100, W, R, 'A B')");
+    EXPECT_EQ(Written(), (Extent{128, 0, 0, 99, 7}));
+    // A gap wider than diff: written left-aligned, like a plain Left line.
+    Ok("t = Bitmap.Create(120, 10) f:DrawJustified(t, 0, 99, 0, 10, W, 'A B')"
+       "left = Bitmap.Create(120, 10) f:Draw(left, FontDrawType.Left, 0, 0, W, 'A B')");
+    EXPECT_EQ(Written(), FindColour(Surface("left"), white));
+    // Many more words than the library spreads at once stay safe.
+    Ok("t = Bitmap.Create(120, 10) f:DrawJustified(t, 0, 99, 0, 1000, W, string.rep('w ', 1000))");
+}
+
+TEST_F(FontScript, MeasureHeightAndText) {
+    EXPECT_EQ(Eval("f:Measure('')"), "0");
+    EXPECT_EQ(Eval("f:Measure('FPS: 0')"), "48");
+    EXPECT_EQ(Eval("f.Height"), "8");
+    EXPECT_EQ(Error("return f.Width"), "Width is an invalid index");
+    EXPECT_EQ(Eval("f.Measure == getmetatable(f).Measure"), "true");
+
+    lua_getglobal(L, "f");
+    const void* object = static_cast<script::Box*>(lua_touserdata(L, -1))->object;
+    lua_pop(L, 1);
+    lua_pushfstring(L, "font: %p", object);
+    EXPECT_EQ(Eval("tostring(f)"), lua_tostring(L, -1));
+    lua_pop(L, 1);
+}
+
+} // namespace
