@@ -53,8 +53,12 @@ Bitmap::~Bitmap() {
     if (!borrowedSurface) destroy_bitmap(surface);
 }
 
-int Bitmap::Width() const { return surface->w; }
-int Bitmap::Height() const { return surface->h; }
+int Bitmap::Width() const {
+    return surface->w;
+}
+int Bitmap::Height() const {
+    return surface->h;
+}
 
 void Bitmap::SetClipping(const Clip& clip) {
     // The library adds one to the far corner; keep that sum inside int as well.
