@@ -12,8 +12,8 @@ namespace {
 BITMAP* Allocate(int width, int height) {
     // The library checks nothing: a negative or enormous size corrupts memory or exhausts it.
     // Refuse what it cannot hold before asking it.
-    if (width <= 0 || height <= 0 ||
-        static_cast<long long>(width) * height * 4 > Bitmap::maxSurfaceBytes)
+    // Both sizes are below 2^31, so their product fits in 64 bits; times four it might not.
+    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > Bitmap::maxSurfaceBytes / 4)
         throw Exception("Couldn't allocate bitmap.", "Out of memory?");
     BITMAP* surface = create_bitmap(width, height);
     if (!surface) throw Exception("Couldn't allocate bitmap.", "Out of memory?");
@@ -22,8 +22,8 @@ BITMAP* Allocate(int width, int height) {
 
 // The far corner of a shape, kept inside int where the sum would overflow.
 int FarEdge(int origin, int extent) {
-    return static_cast<int>(std::clamp(static_cast<long long>(origin) + extent, static_cast<long long>(INT_MIN),
-                                       static_cast<long long>(INT_MAX)));
+    return static_cast<int>(std::clamp(static_cast<long long>(origin) + extent,
+                                       static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
 }
 } // namespace
 
@@ -67,14 +67,18 @@ void Bitmap::SetClipping(const Clip& clip) {
     clipping = clip;
 }
 
-void Bitmap::Clear(int colour) { clear_to_color(surface, colour); }
+void Bitmap::Clear(int colour) {
+    clear_to_color(surface, colour);
+}
 
 void Bitmap::BlitTo(Bitmap& target, int sourceX, int sourceY, int destX, int destY, int width,
                     int height) const {
     blit(surface, target.surface, sourceX, sourceY, destX, destY, width, height);
 }
 
-void Bitmap::DrawTo(Bitmap& target, int x, int y) const { draw_sprite(target.surface, surface, x, y); }
+void Bitmap::DrawTo(Bitmap& target, int x, int y) const {
+    draw_sprite(target.surface, surface, x, y);
+}
 
 void Bitmap::DrawTransTo(Bitmap& target, int x, int y) const {
     if (graphics::TranslucencyAvailable())
@@ -83,9 +87,13 @@ void Bitmap::DrawTransTo(Bitmap& target, int x, int y) const {
         draw_sprite(target.surface, surface, x, y);
 }
 
-void Bitmap::DrawPoint(int x, int y, int colour) { putpixel(surface, x, y, colour); }
+void Bitmap::DrawPoint(int x, int y, int colour) {
+    putpixel(surface, x, y, colour);
+}
 
-void Bitmap::DrawLine(int x1, int y1, int x2, int y2, int colour) { line(surface, x1, y1, x2, y2, colour); }
+void Bitmap::DrawLine(int x1, int y1, int x2, int y2, int colour) {
+    line(surface, x1, y1, x2, y2, colour);
+}
 
 void Bitmap::DrawRectangle(const Clip& shape, int mode, int colour) {
     const int x2 = FarEdge(shape.x, shape.width);

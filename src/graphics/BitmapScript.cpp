@@ -1,4 +1,5 @@
 // The script class `Bitmap`.
+#include <array>
 #include <memory>
 #include <string>
 
@@ -14,9 +15,23 @@ constexpr const char* bitmapClass = "Bitmap";
 constexpr const char* pointClass = "Point";
 constexpr const char* rectangleClass = "Rectangle";
 
-Bitmap& Self(lua_State* L) { return *script::CheckBox<Bitmap>(L, 1, bitmapClass); }
-Bitmap& Target(lua_State* L) { return *script::CheckBox<Bitmap>(L, 2, bitmapClass); }
-int Integer(lua_State* L, int position) { return static_cast<int>(luaL_checkinteger(L, position)); }
+Bitmap& Self(lua_State* L) {
+    return *script::CheckBox<Bitmap>(L, 1, bitmapClass);
+}
+Bitmap& Target(lua_State* L) {
+    return *script::CheckBox<Bitmap>(L, 2, bitmapClass);
+}
+int Integer(lua_State* L, int position) {
+    return static_cast<int>(luaL_checkinteger(L, position));
+}
+
+// Count integers from `first` on, read in order so that the first bad one is reported.
+template <int Count> std::array<int, Count> Integers(lua_State* L, int first) {
+    std::array<int, Count> values{};
+    for (int i = 0; i < Count; ++i)
+        values[i] = Integer(L, first + i);
+    return values;
+}
 
 // Hands a new bitmap to the script in an owning box.
 void PushOwned(lua_State* L, std::unique_ptr<Bitmap> bitmap) {
@@ -29,10 +44,12 @@ int Create(lua_State* L) {
     try {
         if (lua_type(L, 1) == LUA_TSTRING)
             bitmap = std::make_unique<Bitmap>(lua_tostring(L, 1));
-        else if (lua_gettop(L) == 2)
-            bitmap = std::make_unique<Bitmap>(Integer(L, 1), Integer(L, 2), 0);
-        else
-            bitmap = std::make_unique<Bitmap>(Integer(L, 1), Integer(L, 2), Integer(L, 3));
+        else {
+            const int width = Integer(L, 1);
+            const int height = Integer(L, 2);
+            const int colour = lua_gettop(L) == 2 ? 0 : Integer(L, 3);
+            bitmap = std::make_unique<Bitmap>(width, height, colour);
+        }
     } catch (const Exception& error) {
         script::RaiseShort(L, error);
     }
@@ -97,13 +114,16 @@ int BlitTo(lua_State* L) {
         self.BlitTo(target, r.x, r.y, p.x, p.y, r.width, r.height);
         break;
     }
-    case 6:
-        self.BlitTo(target, Integer(L, 3), Integer(L, 4), 0, 0, Integer(L, 5), Integer(L, 6));
+    case 6: {
+        const auto v = Integers<4>(L, 3);
+        self.BlitTo(target, v[0], v[1], 0, 0, v[2], v[3]);
         break;
-    case 8:
-        self.BlitTo(target, Integer(L, 3), Integer(L, 4), Integer(L, 5), Integer(L, 6), Integer(L, 7),
-                    Integer(L, 8));
+    }
+    case 8: {
+        const auto v = Integers<6>(L, 3);
+        self.BlitTo(target, v[0], v[1], v[2], v[3], v[4], v[5]);
         break;
+    }
     default:
         luaL_error(L, "%d arguments is invalid", count);
     }
@@ -170,7 +190,9 @@ int DrawPrimitive(lua_State* L) {
     return 0;
 }
 
-int Collect(lua_State* L) { return script::CollectBox<Bitmap>(L, bitmapClass); }
+int Collect(lua_State* L) {
+    return script::CollectBox<Bitmap>(L, bitmapClass);
+}
 
 } // namespace
 

@@ -38,7 +38,7 @@ void Font::WriteLine(const std::string& text, int background, int x, int type, B
     }
 }
 
-void Font::WriteJustified(Bitmap& target, const std::string& text, int x1, int x2, int y, int diff, int colour,
-                          int background) const {
+void Font::WriteJustified(Bitmap& target, const std::string& text, int x1, int x2, int y, int diff,
+                          int colour, int background) const {
     textout_justify_ex(target.Surface(), glyphs, text.c_str(), x1, x2, y, diff, colour, background);
 }

@@ -17,8 +17,12 @@ constexpr const char* pointClass = "Point";
 // The background that writes only the glyph pixels.
 constexpr int noBackground = -1;
 
-const Font& Self(lua_State* L) { return *script::CheckBox<Font>(L, 1, fontClass); }
-int Integer(lua_State* L, int position) { return static_cast<int>(luaL_checkinteger(L, position)); }
+const Font& Self(lua_State* L) {
+    return *script::CheckBox<Font>(L, 1, fontClass);
+}
+int Integer(lua_State* L, int position) {
+    return static_cast<int>(luaL_checkinteger(L, position));
+}
 std::string Text(lua_State* L, int position) {
     size_t length = 0;
     const char* text = luaL_checklstring(L, position, &length);
@@ -99,7 +103,9 @@ int Measure(lua_State* L) {
     return 1;
 }
 
-int Collect(lua_State* L) { return script::CollectBox<Font>(L, fontClass); }
+int Collect(lua_State* L) {
+    return script::CollectBox<Font>(L, fontClass);
+}
 
 } // namespace
 

@@ -5,7 +5,9 @@
 
 namespace {
 
-int Integer(lua_State* L, int position) { return static_cast<int>(luaL_checkinteger(L, position)); }
+int Integer(lua_State* L, int position) {
+    return static_cast<int>(luaL_checkinteger(L, position));
+}
 
 // `Game.Options[key]` looked up exactly as a script would, __index included at every step; on
 // unless nil or false. A failing lookup is raised from the calling function.
@@ -19,17 +21,14 @@ bool OptionSwitch(lua_State* L, const char* key) {
 }
 
 int MakeColor(lua_State* L) {
-    switch (lua_gettop(L)) {
-    case 3:
-        lua_pushinteger(L, graphics::MakeColor(Integer(L, 1), Integer(L, 2), Integer(L, 3)));
-        return 1;
-    case 4:
-        lua_pushinteger(L, graphics::MakeColor(Integer(L, 1), Integer(L, 2), Integer(L, 3), Integer(L, 4)));
-        return 1;
-    default:
-        luaL_error(L, "invalid arguments");
-        return 0;
-    }
+    const int count = lua_gettop(L);
+    if (count != 3 && count != 4) luaL_error(L, "invalid arguments");
+    const int red = Integer(L, 1);
+    const int green = Integer(L, 2);
+    const int blue = Integer(L, 3);
+    lua_pushinteger(L, count == 3 ? graphics::MakeColor(red, green, blue)
+                                  : graphics::MakeColor(red, green, blue, Integer(L, 4)));
+    return 1;
 }
 
 template <int (*Component)(int)> int GetComponent(lua_State* L) {
@@ -49,7 +48,10 @@ int SetAdditiveBlender(lua_State* L) {
         graphics::SetAdditiveBlender(0, 0, 0, Integer(L, 1));
     } else {
         // Read from the last so that a short call names the alpha argument.
-        const int alpha = Integer(L, 4), blue = Integer(L, 3), green = Integer(L, 2), red = Integer(L, 1);
+        const int alpha = Integer(L, 4);
+        const int blue = Integer(L, 3);
+        const int green = Integer(L, 2);
+        const int red = Integer(L, 1);
         graphics::SetAdditiveBlender(red, green, blue, alpha);
     }
     return 0;

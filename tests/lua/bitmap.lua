@@ -1,4 +1,5 @@
--- Bitmaps: creation forms, properties, argument patterns and their messages.
+-- Bitmaps: creation forms, properties, argument patterns and their messages. Argument numbers in
+-- the library's messages for colon calls leave out the receiver.
 local B = "local b = Bitmap.Create(32, 16) "
 return {
     { name = "size", code = B .. "return b.Width * 100 + b.Height", expect = 3216 },
@@ -27,17 +28,17 @@ return {
     { name = "copy has the full clip", code = B .. "b.Clipping = Rectangle.Create(1, 1, 2, 2) return tostring(b.Copy.Clipping)", expect = "(0, 0) [31 x 15]" },
     { name = "blit with five arguments", code = B .. "b:BlitTo(b, 1, 2, 3)", error = "5 arguments is invalid" },
     { name = "blit with seven arguments", code = B .. "b:BlitTo(b, 1, 2, 3, 4, 5)", error = "7 arguments is invalid" },
-    { name = "blit target must be a bitmap", code = B .. "b:BlitTo(Point.Create())", error = "bad argument #2 to 'BlitTo' (Bitmap expected, got userdata)" },
-    { name = "blit third argument neither point nor rectangle", code = B .. "b:BlitTo(b, 5)", error = "bad argument #3 to 'BlitTo' (Rectangle expected, got number)" },
-    { name = "blit four arguments want rectangle then point", code = B .. "b:BlitTo(b, Point.Create(), Point.Create())", error = "bad argument #3 to 'BlitTo' (Rectangle expected, got userdata)" },
+    { name = "blit target must be a bitmap", code = B .. "b:BlitTo(Point.Create())", error = "bad argument #1 to 'BlitTo' (Bitmap expected, got userdata)" },
+    { name = "blit third argument neither point nor rectangle", code = B .. "b:BlitTo(b, 5)", error = "bad argument #2 to 'BlitTo' (Rectangle expected, got number)" },
+    { name = "blit four arguments want rectangle then point", code = B .. "b:BlitTo(b, Point.Create(), Point.Create())", error = "bad argument #2 to 'BlitTo' (Rectangle expected, got userdata)" },
     { name = "draw with only the target", code = B .. "b:Draw(b)", error = "2 arguments is too many/little" },
     { name = "draw with too many", code = B .. "b:Draw(b, 1, 2, 3)", error = "5 arguments is too many/little" },
     { name = "draw trans with only the target", code = B .. "b:DrawTrans(b)", error = "2 arguments are too many/little" },
-    { name = "draw position must be a point", code = B .. "b:Draw(b, 3)", error = "bad argument #3 to 'Draw' (Point expected, got number)" },
+    { name = "draw position must be a point", code = B .. "b:Draw(b, 3)", error = "bad argument #2 to 'Draw' (Point expected, got number)" },
     { name = "primitive with a number draws nothing", code = B .. "b:DrawPrimitive(5, 1, 2) return 'quiet'", expect = "quiet" },
     { name = "bad primitive mode", code = B .. "b:DrawPrimitive(Rectangle.Create(0, 0, 1, 1), 2, 0)", error = "Invalid primitive mode.\nLogic error?" },
-    { name = "rectangle colour is read first", code = B .. "b:DrawPrimitive(Rectangle.Create())", error = "bad argument #4 to 'DrawPrimitive' (number expected, got no value)" },
-    { name = "line needs a point", code = B .. "b:DrawPrimitive(Point.Create(), 3, 4)", error = "bad argument #3 to 'DrawPrimitive' (Point expected, got number)" },
+    { name = "rectangle colour is read first", code = B .. "b:DrawPrimitive(Rectangle.Create())", error = "bad argument #3 to 'DrawPrimitive' (number expected, got no value)" },
+    { name = "line needs a point", code = B .. "b:DrawPrimitive(Point.Create(), 3, 4)", error = "bad argument #2 to 'DrawPrimitive' (Point expected, got number)" },
     { name = "receiver must be a bitmap", code = B .. "b.Clear(Point.Create())", error = "bad argument #1 to 'Clear' (Bitmap expected, got userdata)" },
     { name = "clear with a colour", code = B .. "b:Clear(5) b:Clear() return 'cleared'", expect = "cleared" },
 }

@@ -88,7 +88,8 @@ TEST_F(BitmapScript, BlitToCopiesTheRegionOfEachArgumentPattern) {
         Ok("source = Bitmap.Create(8, 8) target = Bitmap.Create(10, 10)");
         BITMAP* source = Surface("source");
         for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) putpixel(source, x, y, 1 + x + 8 * y);
+            for (int x = 0; x < 8; ++x)
+                putpixel(source, x, y, 1 + x + 8 * y);
         Ok(std::string("source:BlitTo(target") + c.arguments + ")");
         BITMAP* target = Surface("target");
         int differences = 0;
@@ -104,15 +105,15 @@ TEST_F(BitmapScript, BlitToCopiesTheRegionOfEachArgumentPattern) {
 }
 
 TEST_F(BitmapScript, BlitToStaysInsideTheTargetsClip) {
-    Ok("source = Bitmap.Create(8, 8, C) target = Bitmap.Create(10, 10)"
+    Ok("source = Bitmap.Create(8, 8, C) target = Bitmap.Create(10, 10) "
        "target.Clipping = Rectangle.Create(1, 1, 2, 2) source:BlitTo(target)");
     EXPECT_EQ(FindColour(Surface("target"), colour), (Extent{9, 1, 1, 3, 3}));
 }
 
 TEST_F(BitmapScript, DrawLeavesMaskColourPixelsOfTheSpriteOut) {
-    Ok("sprite = Bitmap.Create(3, 3, Graphics.MakeColor(255, 0, 255))"
-       "sprite:DrawPrimitive(Point.Create(1, 1), C)"
-       "target = Bitmap.Create(8, 8, Graphics.MakeColor(0, 0, 255))"
+    Ok("sprite = Bitmap.Create(3, 3, Graphics.MakeColor(255, 0, 255)) "
+       "sprite:DrawPrimitive(Point.Create(1, 1), C) "
+       "target = Bitmap.Create(8, 8, Graphics.MakeColor(0, 0, 255)) "
        "sprite:Draw(target, 1, 1) sprite:Draw(target, Point.Create(4, 4))");
     BITMAP* target = Surface("target");
     EXPECT_EQ(FindColour(target, colour), (Extent{2, 2, 2, 5, 5}));
@@ -120,18 +121,18 @@ TEST_F(BitmapScript, DrawLeavesMaskColourPixelsOfTheSpriteOut) {
 }
 
 TEST_F(BitmapScript, DrawTransBeforeAnyBlenderChoiceDrawsOpaquely) {
-    Ok("sprite = Bitmap.Create(3, 3, Graphics.MakeColor(255, 0, 255))"
-       "sprite:DrawPrimitive(Rectangle.Create(0, 0, 1, 1), PrimitiveMode.Filled, C)"
-       "target = Bitmap.Create(8, 8, Graphics.MakeColor(0, 0, 255))"
+    Ok("sprite = Bitmap.Create(3, 3, Graphics.MakeColor(255, 0, 255)) "
+       "sprite:DrawPrimitive(Rectangle.Create(0, 0, 1, 1), PrimitiveMode.Filled, C) "
+       "target = Bitmap.Create(8, 8, Graphics.MakeColor(0, 0, 255)) "
        "sprite:DrawTrans(target, 2, 3) sprite:DrawTrans(target, Point.Create(5, 5))");
     BITMAP* target = Surface("target");
-    EXPECT_EQ(FindColour(target, colour), (Extent{7, 2, 3, 6, 6}));
-    EXPECT_EQ(FindColour(target, makecol(0, 0, 255)).count, 57);
+    EXPECT_EQ(FindColour(target, colour), (Extent{8, 2, 3, 6, 6}));
+    EXPECT_EQ(FindColour(target, makecol(0, 0, 255)).count, 56);
 }
 
 TEST_F(BitmapScript, CopiesAreIndependentAndIgnoreTheSourceClip) {
-    Ok("source = Bitmap.Create(4, 4, C) source.Clipping = Rectangle.Create(0, 0, 0, 0)"
-       "one = source.Copy two = source.Copy"
+    Ok("source = Bitmap.Create(4, 4, C) source.Clipping = Rectangle.Create(0, 0, 0, 0) "
+       "one = source.Copy two = source.Copy "
        "one:Clear(1) source:Clear(2)");
     EXPECT_EQ(FindColour(Surface("one"), 1).count, 16);
     EXPECT_EQ(FindColour(Surface("two"), colour).count, 16);
@@ -184,7 +185,8 @@ TEST_F(BitmapScript, StaleBoxesFailWithTheNullError) {
         {"return goneFont:Measure('x')", nullFont},
         {"goneFont:Draw(live, FontDrawType.Left, 0, 0, 1, 'x')", nullFont},
     };
-    for (const Case& c : cases) EXPECT_EQ(Error(c.code), c.message) << c.code;
+    for (const Case& c : cases)
+        EXPECT_EQ(Message(c.code), c.message) << c.code;
     // Collecting the stale boxes is harmless too.
     Ok("gone, goneFont = nil, nil collectgarbage() collectgarbage()");
 }

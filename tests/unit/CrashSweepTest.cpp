@@ -11,6 +11,9 @@ const std::pair<const char*, const char*> samples[] = {
     {"Loggy", "Game.Loggy"},
     {"Point", "Point.Create(3, 4)"},
     {"Rectangle", "Rectangle.Create(1, 2, 3, 4)"},
+    {"Bitmap", "Bitmap.Create(16, 8)"},
+    {"Font", "Font.Create('" TOVIK_FONT_PCX "')"},
+    {"Graphics", "Graphics"},
 };
 
 const char* const sweep = R"(
@@ -22,7 +25,7 @@ local count = 11 + 8
 local metatable = debug.getregistry()[className]
 local statics = rawget(_G, className)
 local functions = {}
-for name, f in pairs(metatable) do
+for name, f in pairs(metatable or {}) do
     if type(f) == "function" and name ~= "__gc" then functions[#functions + 1] = f end
 end
 if type(statics) == "table" then
@@ -55,7 +58,7 @@ end
 local sample = makeSample()
 sweepWith(sample)
 -- Empty an owned box through its collector, then use it again: every call must refuse it.
-if metatable.__gc then
+if metatable and metatable.__gc then
     metatable.__gc(sample)
     metatable.__gc(sample)
     sweepWith(sample)

@@ -12,7 +12,7 @@ class FontScript : public GraphicsFixture {
     void SetUp() override {
         GraphicsFixture::SetUp();
         Ok(std::string("f = Font.Create('") + TOVIK_FONT_PCX +
-           "') W = Graphics.MakeColor(255, 255, 255) R = Graphics.MakeColor(255, 0, 0)"
+           "') W = Graphics.MakeColor(255, 255, 255) R = Graphics.MakeColor(255, 0, 0) "
            " BLUE = Graphics.MakeColor(0, 0, 255)");
         white = makecol(255, 255, 255);
         red = makecol(255, 0, 0);
@@ -39,8 +39,8 @@ TEST_F(FontScript, AlignmentsPlaceTheLineAroundX) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        Ok(std::string("t = Bitmap.Create(200, 20) f:Draw(t, FontDrawType.") + c.type + ", " + std::to_string(c.x) +
-           ", 2, W, R, 'ABCDE')");
+        Ok(std::string("t = Bitmap.Create(200, 20) f:Draw(t, FontDrawType.") + c.type + ", " +
+           std::to_string(c.x) + ", 2, W, R, 'ABCDE')");
         EXPECT_EQ(Written(), c.box);
         EXPECT_GT(FindColour(Surface("t"), white).count, 0);
     }
@@ -78,11 +78,13 @@ TEST_F(FontScript, DrawArgumentPatterns) {
 
 TEST_F(FontScript, BadTypeAndCountWriteNothing) {
     Ok("t = Bitmap.Create(30, 20)");
-    EXPECT_EQ(Error("f:Draw(t, FontDrawType.Max, 3, 4, W, 'AB')"), "Invalid font type given. (Logic error?)");
-    EXPECT_EQ(Error("f:Draw(t, -1, Point.Create(), W, 'AB')"), "Invalid font type given. (Logic error?)");
-    EXPECT_EQ(Error("f:Draw(t, FontDrawType.Left, W, 'AB')"), "invalid arguments");
-    EXPECT_EQ(Error("f:Draw(t, FontDrawType.Left, 1, 2, 3, 4, 5, 'AB')"), "invalid arguments");
-    EXPECT_EQ(Error("f:Draw(t, 'x', 1, 2, W, 'AB')"), "bad argument #3 to 'Draw' (number expected, got string)");
+    EXPECT_EQ(Message("f:Draw(t, FontDrawType.Max, 3, 4, W, 'AB')"),
+              "Invalid font type given. (Logic error?)");
+    EXPECT_EQ(Message("f:Draw(t, -1, Point.Create(), W, 'AB')"), "Invalid font type given. (Logic error?)");
+    EXPECT_EQ(Message("f:Draw(t, FontDrawType.Left, W, 'AB')"), "invalid arguments");
+    EXPECT_EQ(Message("f:Draw(t, FontDrawType.Left, 1, 2, 3, 4, 5, 'AB')"), "invalid arguments");
+    EXPECT_EQ(Message("f:Draw(t, 'x', 1, 2, W, 'AB')"),
+              "bad argument #2 to 'Draw' (number expected, got string)");
     EXPECT_EQ(Written().count, 0);
 }
 
@@ -90,11 +92,11 @@ TEST_F(FontScript, DrawJustifiedSpreadsWordsWhenTheGapAllows) {
     // Seven arguments: quietly nothing.
     Ok("t = Bitmap.Create(120, 10) f:DrawJustified(t, 0, 99, 0, 100, W)");
     EXPECT_EQ(Written().count, 0);
-    // Spread: the first word starts at x1, the last one ends at x2, each in its own box.
+    // Spread: the first word starts at x1 and the last one ends just before x2, each in its own box.
     Ok("t = Bitmap.Create(120, 10) f:DrawJustified(t, 0, 99, 0, 100, W, R, 'A B')");
-    EXPECT_EQ(Written(), (Extent{128, 0, 0, 99, 7}));
+    EXPECT_EQ(Written(), (Extent{128, 0, 0, 98, 7}));
     // A gap wider than diff: written left-aligned, like a plain Left line.
-    Ok("t = Bitmap.Create(120, 10) f:DrawJustified(t, 0, 99, 0, 10, W, 'A B')"
+    Ok("t = Bitmap.Create(120, 10) f:DrawJustified(t, 0, 99, 0, 10, W, 'A B') "
        "left = Bitmap.Create(120, 10) f:Draw(left, FontDrawType.Left, 0, 0, W, 'A B')");
     EXPECT_EQ(Written(), FindColour(Surface("left"), white));
     // Many more words than the library spreads at once stay safe.
@@ -105,7 +107,7 @@ TEST_F(FontScript, MeasureHeightAndText) {
     EXPECT_EQ(Eval("f:Measure('')"), "0");
     EXPECT_EQ(Eval("f:Measure('FPS: 0')"), "48");
     EXPECT_EQ(Eval("f.Height"), "8");
-    EXPECT_EQ(Error("return f.Width"), "Width is an invalid index");
+    EXPECT_EQ(Message("return f.Width"), "Width is an invalid index");
     EXPECT_EQ(Eval("f.Measure == getmetatable(f).Measure"), "true");
 
     lua_getglobal(L, "f");

@@ -61,6 +61,14 @@ class GraphicsFixture : public ScriptFixture {
         set_trans_blender(0, 0, 0, 255);
     }
 
+    // The error of code that must fail, without the caller's position "test:LINE: ".
+    std::string Message(const std::string& code) {
+        std::string message = Error(code);
+        if (message.rfind("test:", 0) == 0 && message.find(": ") != std::string::npos)
+            message.erase(0, message.find(": ") + 2);
+        return message;
+    }
+
     // The surface of the Bitmap held by script global `name`.
     BITMAP* Surface(const char* name) {
         lua_getglobal(L, name);
