@@ -221,8 +221,13 @@ void OpenStandardLibraries(lua_State* L) {
 void RegisterScriptApi(lua_State* L) {
     // The classes in the order scripts and tools may rely on; later subsystems add theirs here.
     void (*const classes[])(lua_State*) = {
-        RegisterBitmapClass, RegisterFontClass,  RegisterGameClass,      RegisterGraphicsTable,
-        RegisterLoggyClass,  RegisterPointClass, RegisterRectangleClass,
+        RegisterBitmapClass,
+        RegisterFontClass,
+        RegisterGameClass,
+        RegisterGraphicsTable,
+        RegisterLoggyClass,
+        RegisterPointClass,
+        RegisterRectangleClass,
     };
     for (auto registerClass : classes)
         registerClass(L);
