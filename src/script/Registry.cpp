@@ -97,7 +97,8 @@ void OpenStandardLibraries(lua_State* L) {
 void RegisterScriptApi(lua_State* L) {
     // The classes in the order scripts and tools may rely on; later subsystems add theirs here.
     void (*const classes[])(lua_State*) = {
-        RegisterGameClass, RegisterLoggyClass, RegisterPointClass, RegisterRectangleClass,
+        RegisterGameClass, RegisterLoggyClass, RegisterPointClass, RegisterRectangleClass, RegisterSTableClass,
+        RegisterStateClass,
     };
     for (auto registerClass : classes) registerClass(L);
     RegisterEnumerations(L);
