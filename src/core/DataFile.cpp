@@ -21,6 +21,7 @@
 namespace {
 
 constexpr std::size_t readChunk = 64 * 1024;
+constexpr std::size_t bufferSize = 64 * 1024;
 
 [[noreturn]] void FailOpen(const std::string& path) {
     throw Exception(path + " couldn't be opened.", "Invalid permissions? Stuff like that?");
@@ -64,6 +65,7 @@ DataFile::DataFile(const std::string& path, std::uint32_t mode)
     if (std::strcmp(cMode, "wb") != 0) {
         file = std::fopen(path.c_str(), cMode);
         if (!file) FailOpen(path);
+        std::setvbuf(file, nullptr, _IOFBF, bufferSize);
         return;
     }
     // A replacing write. The target must be writable (or not exist yet), exactly as opening it
@@ -72,10 +74,17 @@ DataFile::DataFile(const std::string& path, std::uint32_t mode)
         std::fclose(probe);
     else if (errno != ENOENT)
         FailOpen(path);
-    file = OpenTemporary(path, temporaryPath);
-    if (!file) FailOpen(path);
+    // Through a symbolic link the file it points to is replaced, as writing to the link would.
     std::error_code error;
-    const auto target = std::filesystem::status(path, error);
+    targetPath = path;
+    if (std::filesystem::is_symlink(path, error)) {
+        const auto resolved = std::filesystem::weakly_canonical(path, error);
+        if (!error) targetPath = resolved.string();
+    }
+    file = OpenTemporary(targetPath, temporaryPath);
+    if (!file) FailOpen(path);
+    std::setvbuf(file, nullptr, _IOFBF, bufferSize);
+    const auto target = std::filesystem::status(targetPath, error);
     if (!error && std::filesystem::exists(target))
         std::filesystem::permissions(temporaryPath, target.permissions(), error);
 }
@@ -110,7 +119,7 @@ void DataFile::Close() {
     written = std::fclose(closing) == 0 && written;
     if (!temporaryPath.empty()) {
         std::error_code error;
-        if (written) std::filesystem::rename(temporaryPath, path, error);
+        if (written) std::filesystem::rename(temporaryPath, targetPath, error);
         if (!written || error) {
             written = false;
             std::remove(temporaryPath.c_str());
@@ -163,6 +172,16 @@ bool DataFile::AtEnd() const {
 }
 
 std::int32_t DataFile::ReadInt() {
+#ifdef __GLIBC__
+    // Four bytes straight from the C library's own buffer when it holds them: what getc_unlocked
+    // does for one byte, done once for four. Near the end the bytes go one at a time below.
+    if (file->_IO_read_end - file->_IO_read_ptr >= 4) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(file->_IO_read_ptr);
+        file->_IO_read_ptr += 4;
+        return static_cast<std::int32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+                                         (static_cast<std::uint32_t>(bytes[3]) << 24));
+    }
+#endif
     std::uint32_t bits = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         const int byte = TOVIK_GETC(file);

@@ -64,6 +64,7 @@ class DataFile {
     std::FILE* file = nullptr;
     std::uint32_t mode = 0;
     std::string path;
+    std::string targetPath;    // the file a replacing write replaces: `path`, or where its link points
     std::string temporaryPath; // non-empty while a replacing write is in progress
     bool writeFailed = false;
     int exceptionsAtOpen = 0;

@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <cstdio>
 #include <ctime>
 
 #include "core/Exception.h"
@@ -13,6 +14,7 @@
 #include "script/Binding.h"
 #include "script/Registry.h"
 #include "script/ScriptHost.h"
+#include "state/State.h"
 
 namespace {
 // Touched by the library's window and timer threads, read by the main thread.
@@ -35,6 +37,7 @@ int PushDoubleBuffer(lua_State* L, void* context) {
 }
 
 const script::ScriptTarget coreTable{};
+const char* const optionsFile = "Data/Game/Options.state";
 } // namespace
 
 Game::Game(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
@@ -47,6 +50,8 @@ Game::~Game() {
     if (luaState) lua_close(luaState);
     luaState = nullptr;
     loggy.reset();
+    SaveOptions();
+    options.reset();
     objectRegistry.clear();
     absolutePath.clear();
     arguments.clear();
@@ -54,6 +59,16 @@ Game::~Game() {
 
 void Game::Log(const std::string& text) {
     if (loggy) loggy->Write(text, 0);
+}
+
+void Game::SaveOptions() {
+    if (!options || !saveOptions) return;
+    try {
+        options->SaveToFile(absolutePath + optionsFile);
+    } catch (const Exception& error) {
+        // The logs are closed by now; the standard error stream still goes to Logs/stderr.log.
+        std::fprintf(stderr, "%s (%s)\n", error.Message().c_str(), error.Reason().c_str());
+    }
 }
 
 void Game::OpenLogs() {
@@ -65,9 +80,15 @@ void Game::OpenLogs() {
     loggy->Open("Script", banner + "Script Logging File\n---\n");
 }
 
-void Game::CreateScriptHost() {
+void Game::CreateScriptHost(bool loadOptions) {
     luaState = luaL_newstate();
     if (!luaState) throw Exception("The Lua state couldn't be allocated.", "Out of memory?");
+
+    options = State::CreateWithEngineSerializers();
+    if (loadOptions) {
+        options->LoadFromFile(absolutePath + optionsFile);
+        saveOptions = true;
+    }
 
     const int stackHeight = lua_gettop(luaState);
     script::RegisterScriptApi(luaState);
@@ -79,7 +100,7 @@ void Game::CreateScriptHost() {
 void Game::InitializeHeadless(const std::string& basePath) {
     absolutePath = basePath;
     OpenLogs();
-    CreateScriptHost();
+    CreateScriptHost(false);
 }
 
 void Game::Initialize() {
@@ -134,7 +155,7 @@ void Game::Initialize() {
     for (auto& manager : managers)
         manager->Initialize();
 
-    CreateScriptHost();
+    CreateScriptHost(true);
 
     const int stackHeight = lua_gettop(luaState);
     const std::string gameScript = absolutePath + "Content/Lua/Game/Game.lua";

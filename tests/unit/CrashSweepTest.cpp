@@ -3,6 +3,8 @@
 // call must either work or raise a script error; a crash ends this test program.
 #include "ScriptFixture.h"
 
+#include <filesystem>
+
 namespace {
 
 // Class name, then a Lua expression that makes a live box of it.
@@ -11,6 +13,8 @@ const std::pair<const char*, const char*> samples[] = {
     {"Loggy", "Game.Loggy"},
     {"Point", "Point.Create(3, 4)"},
     {"Rectangle", "Rectangle.Create(1, 2, 3, 4)"},
+    {"State", "State.Create()"},
+    {"STable", "(function() Game.Options.t = {a = 1} return Game.Options.t end)()"},
 };
 
 const char* const sweep = R"(
@@ -69,6 +73,13 @@ class CrashSweep : public ScriptFixture,
 
 TEST_P(CrashSweep, EveryCallEndsInAResultOrAScriptError) {
     const auto [className, expression] = GetParam();
+    // Calls such as SaveToFile(receiver, 0) write files named after the values: keep them here.
+    const auto workingFolder = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{workingFolder};
     ASSERT_EQ(luaL_loadstring(L, sweep), 0);
     lua_pushstring(L, className);
     ASSERT_EQ(luaL_loadstring(L, (std::string("return ") + expression).c_str()), 0);

@@ -210,6 +210,18 @@ TEST(DataFile, TheOldFileStaysUntilTheNewOneIsComplete) {
     EXPECT_EQ(ReadBytes(path), Hex("07 00 00 00"));
 }
 
+TEST(DataFile, SavingThroughASymbolicLinkReplacesTheFileItPointsTo) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "real");
+    WriteBytes(folder / "real/file.bin", "old");
+    std::filesystem::create_symlink(folder / "real/file.bin", folder / "link.bin");
+    DataFile file(folder / "link.bin", DataFile::Write);
+    file.WriteByte('n');
+    file.Close();
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.bin"));
+    EXPECT_EQ(ReadBytes(folder / "real/file.bin"), "n");
+}
+
 TEST(DataFile, ReplacingKeepsTheTargetsPermissions) {
     TempFolder folder;
     const std::string path = folder / "shared.bin";
@@ -232,9 +244,9 @@ class ReadOnlyFolder {
             how = chmod(path.c_str(), 0555) == 0 ? "permissions" : "";
             return;
         }
-        if (mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0) return;
+        if (mount(path.c_str(), path.c_str(), "none", MS_BIND, nullptr) != 0) return;
         mounted = true;
-        if (mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0)
+        if (mount("none", path.c_str(), "none", MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0)
             how = "read-only bind mount";
     }
     ~ReadOnlyFolder() {
