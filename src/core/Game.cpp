@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <cstdio>
 #include <ctime>
 
 #include "core/Exception.h"
@@ -13,6 +14,7 @@
 #include "script/Binding.h"
 #include "script/Registry.h"
 #include "script/ScriptHost.h"
+#include "state/State.h"
 
 namespace {
 // Touched by the library's window and timer threads, read by the main thread.
@@ -29,12 +31,15 @@ void OnSecondPassed() {
 }
 END_OF_FUNCTION(OnSecondPassed)
 
+// The double buffer goes to Core.Draw in the same borrowed box every frame, made once.
 int PushDoubleBuffer(lua_State* L, void* context) {
-    script::PushObject(L, static_cast<Bitmap*>(context), true, "Bitmap");
+    int& reference = *static_cast<int*>(context);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
     return 1;
 }
 
 const script::ScriptTarget coreTable{};
+const char* const optionsFile = "Data/Game/Options.state";
 } // namespace
 
 Game::Game(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
@@ -47,6 +52,8 @@ Game::~Game() {
     if (luaState) lua_close(luaState);
     luaState = nullptr;
     loggy.reset();
+    SaveOptions();
+    options.reset();
     objectRegistry.clear();
     absolutePath.clear();
     arguments.clear();
@@ -54,6 +61,16 @@ Game::~Game() {
 
 void Game::Log(const std::string& text) {
     if (loggy) loggy->Write(text, 0);
+}
+
+void Game::SaveOptions() {
+    if (!options || !saveOptions) return;
+    try {
+        options->SaveToFile(absolutePath + optionsFile);
+    } catch (const Exception& error) {
+        // The logs are closed by now; the standard error stream still goes to Logs/stderr.log.
+        std::fprintf(stderr, "%s (%s)\n", error.Message().c_str(), error.Reason().c_str());
+    }
 }
 
 void Game::OpenLogs() {
@@ -65,9 +82,15 @@ void Game::OpenLogs() {
     loggy->Open("Script", banner + "Script Logging File\n---\n");
 }
 
-void Game::CreateScriptHost() {
+void Game::CreateScriptHost(bool loadOptions) {
     luaState = luaL_newstate();
     if (!luaState) throw Exception("The Lua state couldn't be allocated.", "Out of memory?");
+
+    options = State::CreateWithEngineSerializers();
+    if (loadOptions) {
+        options->LoadFromFile(absolutePath + optionsFile);
+        saveOptions = true;
+    }
 
     const int stackHeight = lua_gettop(luaState);
     script::RegisterScriptApi(luaState);
@@ -79,7 +102,7 @@ void Game::CreateScriptHost() {
 void Game::InitializeHeadless(const std::string& basePath) {
     absolutePath = basePath;
     OpenLogs();
-    CreateScriptHost();
+    CreateScriptHost(false);
 }
 
 void Game::Initialize() {
@@ -134,7 +157,7 @@ void Game::Initialize() {
     for (auto& manager : managers)
         manager->Initialize();
 
-    CreateScriptHost();
+    CreateScriptHost(true);
 
     const int stackHeight = lua_gettop(luaState);
     const std::string gameScript = absolutePath + "Content/Lua/Game/Game.lua";
@@ -182,7 +205,11 @@ void Game::DrawFrame() {
     clear_to_color(doubleBuffer->Surface(), 0);
     for (auto& manager : managers)
         manager->Draw(*doubleBuffer);
-    script::CallScriptFunction(luaState, coreTable, "Draw", true, PushDoubleBuffer, doubleBuffer.get());
+    if (doubleBufferBox == LUA_NOREF) {
+        script::PushObject(luaState, doubleBuffer.get(), true, "Bitmap");
+        doubleBufferBox = luaL_ref(luaState, LUA_REGISTRYINDEX);
+    }
+    script::CallScriptFunction(luaState, coreTable, "Draw", true, PushDoubleBuffer, &doubleBufferBox);
 
     char text[32];
     std::snprintf(text, sizeof text, "FPS: %d", framesPerSecond.load());

@@ -15,6 +15,7 @@
 class Bitmap;
 class Font;
 class Loggy;
+class State;
 
 inline constexpr const char* engineVersion = "0.1.50408";
 
@@ -42,6 +43,7 @@ class Game {
     const std::vector<std::string>& Arguments() const { return arguments; }
     const std::string& AbsolutePath() const { return absolutePath; }
     Loggy* GetLoggy() { return loggy.get(); }
+    State* Options() { return options.get(); }
     Font* DefaultFont() { return defaultFont.get(); }
     Bitmap* DoubleBuffer() { return doubleBuffer.get(); }
     lua_State* LuaState() { return luaState; }
@@ -58,7 +60,10 @@ class Game {
 
   private:
     void OpenLogs();
-    void CreateScriptHost();
+    void SaveOptions();
+    // Makes the Lua state and the options (loaded from their file when `loadOptions`), then
+    // publishes the script API and the global `Game`.
+    void CreateScriptHost(bool loadOptions);
     void ReadClock();
     void DrawFrame();
 
@@ -70,6 +75,8 @@ class Game {
     std::unique_ptr<Bitmap> doubleBuffer;
     std::unique_ptr<Bitmap> screenBitmap;
     std::unique_ptr<Font> defaultFont;
+    std::unique_ptr<State> options;
+    bool saveOptions = false; // only options loaded from their file are written back
     bool running = false;
     bool paused = false;
     lua_State* luaState = nullptr;
@@ -78,4 +85,5 @@ class Game {
     double currentTime = 0;
     double elapsedTime = 0;
     bool clockStarted = false;
+    int doubleBufferBox = LUA_NOREF; // registry reference of the box handed to Core.Draw
 };

@@ -6,6 +6,7 @@
 #include "graphics/Font.h"
 #include "script/Binding.h"
 #include "script/Registry.h"
+#include "state/State.h"
 
 #include <allegro.h>
 
@@ -55,6 +56,8 @@ int Index(lua_State* L) {
         lua_pushnumber(L, game.CurrentTime());
     } else if (!std::strcmp(key, "ElapsedTime")) {
         lua_pushnumber(L, game.ElapsedTime());
+    } else if (!std::strcmp(key, "Options")) {
+        script::PushObject(L, game.Options(), true, "State");
     } else {
         script::RaiseInvalidKey(L);
     }

@@ -228,6 +228,8 @@ void RegisterScriptApi(lua_State* L) {
         RegisterLoggyClass,
         RegisterPointClass,
         RegisterRectangleClass,
+        RegisterSTableClass,
+        RegisterStateClass,
     };
     for (auto registerClass : classes)
         registerClass(L);

@@ -3,6 +3,8 @@
 // call must either work or raise a script error; a crash ends this test program.
 #include "ScriptFixture.h"
 
+#include <filesystem>
+
 namespace {
 
 // Class name, then a Lua expression that makes a live box of it.
@@ -14,6 +16,8 @@ const std::pair<const char*, const char*> samples[] = {
     {"Bitmap", "Bitmap.Create(16, 8)"},
     {"Font", "Font.Create('" TOVIK_FONT_PCX "')"},
     {"Graphics", "Graphics"},
+    {"State", "State.Create()"},
+    {"STable", "(function() Game.Options.t = {a = 1} return Game.Options.t end)()"},
 };
 
 const char* const sweep = R"(
@@ -72,6 +76,13 @@ class CrashSweep : public ScriptFixture,
 
 TEST_P(CrashSweep, EveryCallEndsInAResultOrAScriptError) {
     const auto [className, expression] = GetParam();
+    // Calls such as SaveToFile(receiver, 0) write files named after the values: keep them here.
+    const auto workingFolder = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{workingFolder};
     ASSERT_EQ(luaL_loadstring(L, sweep), 0);
     lua_pushstring(L, className);
     ASSERT_EQ(luaL_loadstring(L, (std::string("return ") + expression).c_str()), 0);

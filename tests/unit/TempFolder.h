@@ -1,0 +1,59 @@
+// A fresh folder under /tmp for one test, removed with everything in it afterwards, and small
+// helpers to read and write whole files as bytes.
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tovik-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        path = pattern + "/";
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::string operator/(const std::string& name) const { return path + name; }
+    // Names of the files in the folder, for checking that nothing was left behind.
+    std::size_t FileCount() const {
+        std::size_t count = 0;
+        for (auto it = std::filesystem::directory_iterator(path); it != std::filesystem::directory_iterator();
+             ++it)
+            ++count;
+        return count;
+    }
+
+    std::string path; // with a trailing separator
+};
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Bytes written as hexadecimal pairs, spaces ignored: Hex("D0 31") is "\xD0\x31".
+inline std::string Hex(const std::string& text) {
+    std::string bytes;
+    std::string pair;
+    for (char c : text) {
+        if (c == ' ') continue;
+        pair += c;
+        if (pair.size() == 2) {
+            bytes += static_cast<char>(std::stoi(pair, nullptr, 16));
+            pair.clear();
+        }
+    }
+    return bytes;
+}
