@@ -16,6 +16,8 @@ return {
     { name = "translucent switched off reads no arguments", code = options("{ EnableTranslucentBlending = false }") .. "Graphics.SetTranslucentBlender('x') return 'off'", expect = "off" },
     { name = "translucent needs its alpha", code = options("{ EnableTranslucentBlending = 1 }") .. "Graphics.SetTranslucentBlender()", error = "bad argument #1 to 'SetTranslucentBlender' (number expected, got no value)" },
     { name = "switch read through __index", code = "Game = setmetatable({}, { __index = function(_, k) if k == 'Options' then return setmetatable({}, { __index = function(_, key) return key == 'EnableTranslucentBlending' end }) end end }) Graphics.SetTranslucentBlender()", error = "bad argument #1 to 'SetTranslucentBlender' (number expected, got no value)" },
+    { name = "options tree without the switch", code = "Graphics.SetAdditiveBlender(5)", error = "Invalid index, `EnableAdditiveBlending'.\nLogic error?" },
+    { name = "options tree switch on", code = "Game.Options.EnableAdditiveBlending = true Graphics.SetAdditiveBlender(1, 2)", error = "bad argument #4 to 'SetAdditiveBlender' (number expected, got no value)" },
     { name = "lookup error is the blender call's", code = "Game = nil Graphics.SetTranslucentBlender(5)", error = "attempt to index a nil value" },
     { name = "alpha and solid take nothing", code = "Graphics.SetAlphaBlender() Graphics.SetSolidMode() return 'done'", expect = "done" },
 }

@@ -83,6 +83,16 @@ TEST_F(GraphicsScript, AdditiveBlenderSwitchedOffStillAddsAtFullStrengthButLeave
     EXPECT_EQ(FilledRed(), 100);
 }
 
+TEST_F(GraphicsScript, SwitchesAreReadFromTheEnginesOptionsTree) {
+    Ok("S = Graphics.MakeColor(255, 0, 0) BASE = 0 "
+       "Game.Options.EnableTranslucentBlending = false Graphics.SetTranslucentBlender(64) DrawBoth()");
+    EXPECT_EQ(SpriteRed(), 255);
+    EXPECT_EQ(FilledRed(), 255);
+    Ok("Game.Options.EnableTranslucentBlending = true Graphics.SetTranslucentBlender(64) DrawBoth()");
+    EXPECT_NEAR(SpriteRed(), 64, 1);
+    EXPECT_NEAR(FilledRed(), 64, 1);
+}
+
 TEST_F(GraphicsScript, AlphaBlenderIgnoresTheSwitchesAndUsesTheSpritesAlpha) {
     Ok("Game = {} BASE = 0 S = Graphics.MakeColor(255, 0, 0, 128) "
        "Graphics.SetAlphaBlender() DrawBoth()");
