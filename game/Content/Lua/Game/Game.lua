@@ -37,5 +37,44 @@ function Core.Update(core)
     end
 end
 
+-- The things drawn every frame, made on the first one.
+local scene = nil
+
 function Core.Draw(core, target)
+    if not scene then
+        local white = Graphics.MakeColor(255, 255, 255)
+        -- A sprite whose magenta corners are left out when it is drawn.
+        local sprite = Bitmap.Create(48, 48, Graphics.MakeColor(255, 0, 255))
+        sprite:DrawPrimitive(Rectangle.Create(6, 6, 35, 35), PrimitiveMode.Filled, Graphics.MakeColor(255, 200, 0))
+        sprite:DrawPrimitive(Rectangle.Create(6, 6, 35, 35), PrimitiveMode.Lined, white)
+        scene = {
+            white = white,
+            blue = Graphics.MakeColor(0, 96, 192),
+            green = Graphics.MakeColor(0, 200, 80),
+            sprite = sprite,
+        }
+    end
+
+    -- Shapes: a filled and outlined panel at (40, 60), a line, a row of points.
+    local panel = Rectangle.Create(40, 60, 159, 99)
+    target:DrawPrimitive(panel, PrimitiveMode.Filled, scene.blue)
+    target:DrawPrimitive(panel, PrimitiveMode.Lined, scene.white)
+    target:DrawPrimitive(Point.Create(240, 60), Point.Create(600, 159), scene.green)
+    for x = 240, 600, 8 do
+        target:DrawPrimitive(Point.Create(x, 180), scene.white)
+    end
+
+    -- Text in the three alignments around the guide line at x = 320.
+    local font = Game.Font
+    target:DrawPrimitive(Point.Create(320, 210), Point.Create(320, 270), scene.green)
+    font:Draw(target, FontDrawType.Left, 320, 220, scene.white, "Left from here")
+    font:Draw(target, FontDrawType.Centered, 320, 240, scene.white, "Centered on the line")
+    font:Draw(target, FontDrawType.Right, 320, 260, scene.white, "Right up to here")
+
+    -- A translucent sprite gliding over a stripe, then solid drawing again.
+    target:DrawPrimitive(Rectangle.Create(40, 320, 559, 47), PrimitiveMode.Filled, scene.green)
+    local x = 300 + math.floor(240 * math.sin((Game.CurrentTime or 0) * 1.5))
+    Graphics.SetTranslucentBlender(128)
+    scene.sprite:DrawTrans(target, x, 320)
+    Graphics.SetSolidMode()
 end
