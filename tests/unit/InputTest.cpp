@@ -1,0 +1,287 @@
+// The input manager, driven through the library's own input globals.
+//
+// Without a display the library's joystick driver cannot be installed (install_joystick fails
+// with "No joysticks found" under SYSTEM_NONE, even for JOY_TYPE_NONE), so poll_joystick() would
+// fail. The fixture plugs a stand-in driver whose poll does nothing into the library's
+// `joystick_driver` and fills `num_joysticks` and `joy[]` by hand, as the real driver would.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
+
+#include "core/Exception.h"
+#include "core/Game.h"
+#include "input/Controls.h"
+#include "input/Input.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int PollNothing() { return 0; }
+
+JOYSTICK_DRIVER standInDriver = {0,           "Stand-in", "Stand-in", "Stand-in", nullptr, nullptr,
+                                 PollNothing, nullptr,    nullptr,    nullptr,    nullptr};
+
+void ResetLibraryInput() {
+    for (int code = 0; code < KEY_MAX; ++code) key[code] = 0;
+    mouse_x = mouse_y = mouse_b = 0;
+    num_joysticks = 0;
+    std::memset(joy, 0, sizeof(joy));
+}
+
+// The message and reason of what `call` throws, or "no error".
+std::string ErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Exception& error) {
+        return error.Message() + " | " + error.Reason();
+    }
+    return "no error";
+}
+
+class InputManager : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { install_allegro(SYSTEM_NONE, &errno, atexit); }
+
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("tovik-input-" + std::to_string(::getpid()));
+        fs::create_directories(folder / "Logs");
+        game = std::make_unique<Game>(std::vector<std::string>{"tovik"});
+        game->InitializeHeadless(folder.string() + "/");
+        ResetLibraryInput();
+        joystick_driver = &standInDriver;
+    }
+    void TearDown() override {
+        joystick_driver = nullptr;
+        ResetLibraryInput();
+        game.reset();
+        fs::remove_all(folder);
+    }
+
+    // A fresh manager that sees `joysticks` joysticks with `buttons` buttons each.
+    std::unique_ptr<Input> MakeInput(int joysticks = 0, int buttons = 0) {
+        num_joysticks = joysticks;
+        for (int i = 0; i < joysticks; ++i) joy[i].num_buttons = buttons;
+        auto input = std::make_unique<Input>(*game);
+        input->Initialize();
+        return input;
+    }
+
+    std::string EngineLog() const {
+        std::ifstream in(folder / "Logs" / "Tovik.log");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path folder;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(InputManager, AKeyHeldAtStartIsJustPressedFirstThenFollowsTheRule) {
+    auto input = MakeInput();
+    key[KEY_A] = 1;
+    const struct {
+        char held; // the library's value this frame
+        ButtonState expected;
+    } frames[] = {{1, ButtonState::JustPressed}, {1, ButtonState::Pressed},  {0, ButtonState::JustReleased},
+                  {0, ButtonState::Released},    {2, ButtonState::JustPressed}, {0, ButtonState::JustReleased}};
+    for (const auto& frame : frames) {
+        key[KEY_A] = frame.held;
+        input->Update(true);
+        EXPECT_EQ(input->KeyState(KEY_A), frame.expected);
+    }
+    // Pressed and released between two updates: never seen.
+    key[KEY_B] = 1;
+    key[KEY_B] = 0;
+    input->Update(true);
+    EXPECT_EQ(input->KeyState(KEY_B), ButtonState::Released);
+}
+
+TEST_F(InputManager, LastKeyPressedIsTheLowestNewKeyAndThenNone) {
+    auto input = MakeInput();
+    EXPECT_EQ(input->LastKeyPressed(), -1);
+    key[KEY_Z] = 1;
+    key[KEY_C] = 1;
+    input->Update(true);
+    EXPECT_EQ(input->LastKeyPressed(), KEY_C);
+    input->Update(true);
+    EXPECT_EQ(input->LastKeyPressed(), -1);
+    key[KEY_ESC] = 1;
+    input->Update(true);
+    EXPECT_EQ(input->LastKeyPressed(), KEY_ESC);
+}
+
+TEST_F(InputManager, KeyCodesOutsideTheSnapshotFail) {
+    auto input = MakeInput();
+    key[126] = 1;
+    input->Update(true);
+    EXPECT_EQ(input->KeyState(126), ButtonState::JustPressed);
+    EXPECT_EQ(input->KeyState(0), ButtonState::Released);
+    for (int code : {-1, 127, 200, -2147483647 - 1})
+        EXPECT_EQ(ErrorOf([&] { input->KeyState(code); }),
+                  "Key attempted to be accessed was out of bounds. | Logic error?")
+            << code;
+}
+
+TEST_F(InputManager, MouseMasksPositionAndDifference) {
+    auto input = MakeInput();
+    mouse_x = 100;
+    mouse_y = 50;
+    input->Update(true);
+    mouse_b = 2; // right
+    input->Update(true);
+    EXPECT_FALSE(input->MouseMoved());
+    EXPECT_EQ(input->MouseDifference().x, 0);
+    EXPECT_EQ(input->MouseDifference().y, 0);
+    EXPECT_EQ(input->MouseButtonState(1), ButtonState::Released);
+    EXPECT_EQ(input->MouseButtonState(2), ButtonState::JustPressed);
+    EXPECT_EQ(input->MouseButtonState(3), ButtonState::JustPressed);
+    EXPECT_EQ(input->MouseButtonState(0), ButtonState::Released);
+
+    mouse_b = 1; // right let go, left down: either of the two is still down
+    mouse_x = 105;
+    mouse_y = 47;
+    input->Update(true);
+    EXPECT_EQ(input->MouseButtonState(3), ButtonState::Pressed);
+    EXPECT_EQ(input->MouseButtonState(2), ButtonState::JustReleased);
+    EXPECT_EQ(input->MouseButtonState(4), ButtonState::Released);
+    EXPECT_TRUE(input->MouseMoved());
+    EXPECT_EQ(input->MouseXY().x, 105);
+    EXPECT_EQ(input->MouseXY().y, 47);
+    EXPECT_EQ(input->MouseDifference().x, -5); // previous minus current
+    EXPECT_EQ(input->MouseDifference().y, 3);
+}
+
+TEST_F(InputManager, InitializeLogsTheJoystickCount) {
+    const struct {
+        int joysticks;
+        const char* line;
+    } cases[] = {{0, "Found no joysticks.\n"}, {1, "Found 1 joystick.\n"}, {3, "Found 3 joysticks.\n"}};
+    for (const auto& entry : cases) {
+        const std::string before = EngineLog();
+        auto input = MakeInput(entry.joysticks, 4);
+        EXPECT_EQ(EngineLog().substr(before.size()), std::string("Initializing input handler...\n") + entry.line);
+        EXPECT_EQ(input->JoystickTotal(), entry.joysticks);
+    }
+}
+
+TEST_F(InputManager, WithoutJoysticksEveryJoystickQueryFails) {
+    auto input = MakeInput();
+    input->Update(true);
+    EXPECT_EQ(ErrorOf([&] { input->JoystickButtonState(0, 0); }),
+              "Out of bounds joystick index or button index. | Logic error?");
+    EXPECT_EQ(ErrorOf([&] { input->LastJoystickButtonPressed(0); }), "Out of bounds joystick. | Logic error?");
+    EXPECT_EQ(ErrorOf([&] { input->JoystickDirection(); }), "Out of bounds joystick. | Logic error?");
+}
+
+TEST_F(InputManager, JoystickButtonsFollowTheRuleAndIndicesAreChecked) {
+    auto input = MakeInput(2, 6);
+    joy[1].button[5].b = 1;
+    joy[1].button[2].b = 1;
+    input->Update(true);
+    EXPECT_EQ(input->LastJoystickButtonPressed(1), 2);
+    EXPECT_EQ(input->LastJoystickButtonPressed(0), -1);
+    EXPECT_EQ(input->JoystickButtonState(5, 1), ButtonState::JustPressed);
+    EXPECT_EQ(input->JoystickButtonState(5, 0), ButtonState::Released);
+    joy[1].button[2].b = 0;
+    input->Update(true);
+    EXPECT_EQ(input->LastJoystickButtonPressed(1), -1);
+    EXPECT_EQ(input->JoystickButtonState(5, 1), ButtonState::Pressed);
+    EXPECT_EQ(input->JoystickButtonState(2, 1), ButtonState::JustReleased);
+
+    const std::string badIndex = "Out of bounds joystick index or button index. | Logic error?";
+    for (auto [button, joystick] : {std::pair{6, 0}, {-1, 0}, {0, 2}, {0, -1}})
+        EXPECT_EQ(ErrorOf([&] { input->JoystickButtonState(button, joystick); }), badIndex)
+            << button << ", " << joystick;
+    EXPECT_EQ(ErrorOf([&] { input->LastJoystickButtonPressed(2); }), "Out of bounds joystick. | Logic error?");
+    EXPECT_EQ(ErrorOf([&] { input->LastJoystickButtonPressed(-1); }), "Out of bounds joystick. | Logic error?");
+}
+
+TEST_F(InputManager, JoystickDirectionsUpAndLeftWin) {
+    auto input = MakeInput(1, 0);
+    JOYSTICK_STICK_INFO& stick = joy[0].stick[0];
+    input->Update(true);
+    JoystickDirections centred = input->JoystickDirection();
+    EXPECT_EQ(centred.vertical, Direction::Max);
+    EXPECT_EQ(centred.horizontal, Direction::Max);
+    EXPECT_EQ(centred.verticalState, ButtonState::Released);
+    EXPECT_EQ(centred.horizontalState, ButtonState::Released);
+    EXPECT_EQ(input->LastJoystickButtonPressed(0), -1); // a joystick with no buttons
+
+    stick.axis[1].d1 = stick.axis[1].d2 = 1; // up and down
+    stick.axis[0].d1 = stick.axis[0].d2 = 1; // left and right
+    input->Update(true);
+    JoystickDirections both = input->JoystickDirection();
+    EXPECT_EQ(both.vertical, Direction::Up);
+    EXPECT_EQ(both.horizontal, Direction::Left);
+    EXPECT_EQ(both.verticalState, ButtonState::JustPressed);
+    EXPECT_EQ(both.horizontalState, ButtonState::JustPressed);
+
+    stick.axis[1].d1 = 0; // down stays held, it becomes the direction: just pressed
+    stick.axis[0].d2 = 0;
+    input->Update(true);
+    JoystickDirections held = input->JoystickDirection();
+    EXPECT_EQ(held.vertical, Direction::Down);
+    EXPECT_EQ(held.horizontal, Direction::Left);
+    EXPECT_EQ(held.verticalState, ButtonState::Pressed); // down was already down
+    EXPECT_EQ(held.horizontalState, ButtonState::Pressed);
+
+    stick.axis[1].d2 = 0;
+    stick.axis[0].d1 = 0;
+    stick.axis[0].d2 = 1;
+    input->Update(true);
+    JoystickDirections right = input->JoystickDirection();
+    EXPECT_EQ(right.vertical, Direction::Max);
+    EXPECT_EQ(right.verticalState, ButtonState::Released);
+    EXPECT_EQ(right.horizontal, Direction::Right);
+    EXPECT_EQ(right.horizontalState, ButtonState::JustPressed);
+}
+
+TEST_F(InputManager, UpdateFailures) {
+    auto input = MakeInput(1, 4);
+    joystick_driver = nullptr; // nothing installed: the poll fails
+    EXPECT_EQ(ErrorOf([&] { input->Update(true); }), "Joystick could not be polled. | Was the joystick installed?");
+
+    joystick_driver = &standInDriver;
+    joy[0].num_buttons = 5;
+    EXPECT_EQ(ErrorOf([&] { input->Update(true); }),
+              "The 'registered' joystick somehow has a different amount of buttons. | Logic error?");
+}
+
+TEST_F(InputManager, ControlStateForKeysButtonsAndDirections) {
+    auto input = MakeInput(1, 4);
+    key[KEY_SPACE] = 1;
+    joy[0].button[3].b = 1;
+    joy[0].stick[0].axis[1].d1 = 1; // up
+    input->Update(true);
+
+    auto state = [&](int type, int button) { return ControlState(Control{type, button}, *input); };
+    EXPECT_EQ(state(0, KEY_SPACE), ButtonState::JustPressed);
+    EXPECT_EQ(state(0, KEY_ENTER), ButtonState::Released);
+    EXPECT_EQ(state(1, 3), ButtonState::JustPressed);
+    EXPECT_EQ(state(1, 0), ButtonState::Released);
+    EXPECT_EQ(state(1, -1), ButtonState::JustPressed);
+    EXPECT_EQ(state(1, -2), std::nullopt); // the other direction of the axis is held
+    EXPECT_EQ(state(1, -3), std::nullopt); // not held
+    EXPECT_EQ(state(1, -5), std::nullopt);
+    input->Update(true);
+    EXPECT_EQ(state(1, -1), ButtonState::Pressed);
+
+    EXPECT_EQ(ErrorOf([&] { state(0, 200); }), "Key attempted to be accessed was out of bounds. | Logic error?");
+    EXPECT_EQ(ErrorOf([&] { state(1, 4); }), "Out of bounds joystick index or button index. | Logic error?");
+    EXPECT_FALSE(IsKnownControlType(2));
+    EXPECT_FALSE(IsKnownControlType(-1));
+
+    auto none = MakeInput(0);
+    none->Update(true);
+    EXPECT_EQ(ControlState(Control{1, -1}, *none), std::nullopt);
+}
+
+} // namespace
