@@ -84,7 +84,8 @@ bool IsKnownControlType(int type) {
 
 std::optional<ButtonState> ControlState(const Control& control, const Input& input) {
     if (control.type == static_cast<int>(ControlType::Keyboard)) return input.KeyState(control.button);
-    if (control.type != static_cast<int>(ControlType::Joystick)) throw Exception("invalid `Type'", "Logic error?");
+    if (control.type != static_cast<int>(ControlType::Joystick))
+        throw Exception("invalid `Type'", "Logic error?");
     if (control.button >= 0) return input.JoystickButtonState(control.button, 0);
     if (input.JoystickTotal() < 1) return std::nullopt;
 

@@ -20,7 +20,9 @@ int ControlCreate(lua_State* L) {
     return 1;
 }
 
-int ControlGc(lua_State* L) { return CollectBox<Control>(L, controlClass); }
+int ControlGc(lua_State* L) {
+    return CollectBox<Control>(L, controlClass);
+}
 
 int ControlIndex(lua_State* L) {
     const Control* control = CheckBox<Control>(L, 1, controlClass);

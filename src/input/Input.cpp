@@ -14,8 +14,12 @@ namespace {
 
 // The library never reports more than its arrays hold; the clamps keep a bad value from
 // reading past them.
-int LibraryJoystickCount() { return std::clamp(num_joysticks, 0, MAX_JOYSTICKS); }
-int LibraryButtonCount(int joystick) { return std::clamp(joy[joystick].num_buttons, 0, MAX_JOYSTICK_BUTTONS); }
+int LibraryJoystickCount() {
+    return std::clamp(num_joysticks, 0, MAX_JOYSTICKS);
+}
+int LibraryButtonCount(int joystick) {
+    return std::clamp(joy[joystick].num_buttons, 0, MAX_JOYSTICK_BUTTONS);
+}
 
 } // namespace
 
@@ -52,8 +56,10 @@ void Input::Update(bool /*active*/) {
             throw Exception("The copy-to joystick does not have the same amount of buttons.", "Logic error?");
         buttons.previous = buttons.current;
         if (static_cast<int>(buttons.current.size()) != LibraryButtonCount(i))
-            throw Exception("The 'registered' joystick somehow has a different amount of buttons.", "Logic error?");
-        for (std::size_t k = 0; k < buttons.current.size(); ++k) buttons.current[k] = joy[i].button[k].b != 0;
+            throw Exception("The 'registered' joystick somehow has a different amount of buttons.",
+                            "Logic error?");
+        for (std::size_t k = 0; k < buttons.current.size(); ++k)
+            buttons.current[k] = joy[i].button[k].b != 0;
 
         JoystickStick& stick = joystickDirections[i];
         stick.previous = stick.current;
@@ -72,11 +78,13 @@ void Input::Update(bool /*active*/) {
     mouseButtons = mouse_b;
 
     previousKeys = keys;
-    for (int code = 0; code < keyCount; ++code) keys[code] = key[code] != 0 ? 1 : 0;
+    for (int code = 0; code < keyCount; ++code)
+        keys[code] = key[code] != 0 ? 1 : 0;
 }
 
 ButtonState Input::KeyState(int code) const {
-    if (code < 0 || code >= keyCount) throw Exception("Key attempted to be accessed was out of bounds.", "Logic error?");
+    if (code < 0 || code >= keyCount)
+        throw Exception("Key attempted to be accessed was out of bounds.", "Logic error?");
     return StateOf(previousKeys[code] != 0, keys[code] != 0);
 }
 
@@ -102,7 +110,8 @@ int Input::LastJoystickButtonPressed(int joystick) const {
     if (joystick < 0 || joystick >= joystickCount) throw Exception("Out of bounds joystick.", "Logic error?");
     const JoystickButtons& buttons = joystickButtons[joystick];
     for (std::size_t k = 0; k < buttons.current.size(); ++k)
-        if (StateOf(buttons.previous[k], buttons.current[k]) == ButtonState::JustPressed) return static_cast<int>(k);
+        if (StateOf(buttons.previous[k], buttons.current[k]) == ButtonState::JustPressed)
+            return static_cast<int>(k);
     return -1;
 }
 
@@ -121,4 +130,6 @@ JoystickDirections Input::JoystickDirection() const {
     return result;
 }
 
-bool Input::MouseMoved() const { return previousMouseX != mouseX || previousMouseY != mouseY; }
+bool Input::MouseMoved() const {
+    return previousMouseX != mouseX || previousMouseY != mouseY;
+}

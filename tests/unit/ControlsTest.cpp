@@ -3,8 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <sstream>
+#include <unistd.h>
 
 #include "core/Exception.h"
 #include "input/Controls.h"
@@ -16,9 +16,9 @@ namespace {
 class ControlsFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("tovik-controls-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            fs::temp_directory_path() / ("tovik-controls-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
         path = (folder / "Controls.xml").string();
@@ -85,10 +85,12 @@ TEST_F(ControlsFile, MalformedFilesFailWithTheirMessages) {
          "Failed to read `Type' attribute. | Syntax error?"},
         {"<Controls><Control Name=\"a\" Type=\"x\" Button=\"1\"/></Controls>",
          "Failed to read `Type' attribute. | Syntax error?"},
-        {"<Controls><Control Name=\"a\" Type=\"0\"/></Controls>", "Failed to read `Button' attribute. | Syntax error?"},
+        {"<Controls><Control Name=\"a\" Type=\"0\"/></Controls>",
+         "Failed to read `Button' attribute. | Syntax error?"},
         {"<Controls><Control Name=\"a\" Type=\"0\" Button=\"left\"/></Controls>",
          "Failed to read `Button' attribute. | Syntax error?"},
-        {"<Controls><Control Name=\"a\"", inPath + " couldn't be loaded. | Invalid permissions? Missing file?"},
+        {"<Controls><Control Name=\"a\"",
+         inPath + " couldn't be loaded. | Invalid permissions? Missing file?"},
     };
     for (const auto& entry : cases) {
         Write(entry.text);

@@ -7,7 +7,6 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,16 +22,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int PollNothing() { return 0; }
+int PollNothing() {
+    return 0;
+}
 
 JOYSTICK_DRIVER standInDriver = {0,           "Stand-in", "Stand-in", "Stand-in", nullptr, nullptr,
                                  PollNothing, nullptr,    nullptr,    nullptr,    nullptr};
 
 void ResetLibraryInput() {
-    for (int code = 0; code < KEY_MAX; ++code) key[code] = 0;
-    mouse_x = mouse_y = mouse_b = 0;
+    for (int code = 0; code < KEY_MAX; ++code)
+        key[code] = 0;
+    mouse_x = 0;
+    mouse_y = 0;
+    mouse_b = 0;
     num_joysticks = 0;
-    std::memset(joy, 0, sizeof(joy));
+    for (int i = 0; i < MAX_JOYSTICKS; ++i)
+        joy[i] = JOYSTICK_INFO{};
 }
 
 // The message and reason of what `call` throws, or "no error".
@@ -67,7 +72,8 @@ class InputManager : public ::testing::Test {
     // A fresh manager that sees `joysticks` joysticks with `buttons` buttons each.
     std::unique_ptr<Input> MakeInput(int joysticks = 0, int buttons = 0) {
         num_joysticks = joysticks;
-        for (int i = 0; i < joysticks; ++i) joy[i].num_buttons = buttons;
+        for (int i = 0; i < joysticks; ++i)
+            joy[i].num_buttons = buttons;
         auto input = std::make_unique<Input>(*game);
         input->Initialize();
         return input;
@@ -90,8 +96,9 @@ TEST_F(InputManager, AKeyHeldAtStartIsJustPressedFirstThenFollowsTheRule) {
     const struct {
         char held; // the library's value this frame
         ButtonState expected;
-    } frames[] = {{1, ButtonState::JustPressed}, {1, ButtonState::Pressed},  {0, ButtonState::JustReleased},
-                  {0, ButtonState::Released},    {2, ButtonState::JustPressed}, {0, ButtonState::JustReleased}};
+    } frames[] = {{1, ButtonState::JustPressed},  {1, ButtonState::Pressed},
+                  {0, ButtonState::JustReleased}, {0, ButtonState::Released},
+                  {2, ButtonState::JustPressed},  {0, ButtonState::JustReleased}};
     for (const auto& frame : frames) {
         key[KEY_A] = frame.held;
         input->Update(true);
@@ -167,7 +174,8 @@ TEST_F(InputManager, InitializeLogsTheJoystickCount) {
     for (const auto& entry : cases) {
         const std::string before = EngineLog();
         auto input = MakeInput(entry.joysticks, 4);
-        EXPECT_EQ(EngineLog().substr(before.size()), std::string("Initializing input handler...\n") + entry.line);
+        EXPECT_EQ(EngineLog().substr(before.size()),
+                  std::string("Initializing input handler...\n") + entry.line);
         EXPECT_EQ(input->JoystickTotal(), entry.joysticks);
     }
 }
@@ -177,7 +185,8 @@ TEST_F(InputManager, WithoutJoysticksEveryJoystickQueryFails) {
     input->Update(true);
     EXPECT_EQ(ErrorOf([&] { input->JoystickButtonState(0, 0); }),
               "Out of bounds joystick index or button index. | Logic error?");
-    EXPECT_EQ(ErrorOf([&] { input->LastJoystickButtonPressed(0); }), "Out of bounds joystick. | Logic error?");
+    EXPECT_EQ(ErrorOf([&] { input->LastJoystickButtonPressed(0); }),
+              "Out of bounds joystick. | Logic error?");
     EXPECT_EQ(ErrorOf([&] { input->JoystickDirection(); }), "Out of bounds joystick. | Logic error?");
 }
 
@@ -200,8 +209,10 @@ TEST_F(InputManager, JoystickButtonsFollowTheRuleAndIndicesAreChecked) {
     for (auto [button, joystick] : {std::pair{6, 0}, {-1, 0}, {0, 2}, {0, -1}})
         EXPECT_EQ(ErrorOf([&] { input->JoystickButtonState(button, joystick); }), badIndex)
             << button << ", " << joystick;
-    EXPECT_EQ(ErrorOf([&] { input->LastJoystickButtonPressed(2); }), "Out of bounds joystick. | Logic error?");
-    EXPECT_EQ(ErrorOf([&] { input->LastJoystickButtonPressed(-1); }), "Out of bounds joystick. | Logic error?");
+    EXPECT_EQ(ErrorOf([&] { input->LastJoystickButtonPressed(2); }),
+              "Out of bounds joystick. | Logic error?");
+    EXPECT_EQ(ErrorOf([&] { input->LastJoystickButtonPressed(-1); }),
+              "Out of bounds joystick. | Logic error?");
 }
 
 TEST_F(InputManager, JoystickDirectionsUpAndLeftWin) {
@@ -215,8 +226,10 @@ TEST_F(InputManager, JoystickDirectionsUpAndLeftWin) {
     EXPECT_EQ(centred.horizontalState, ButtonState::Released);
     EXPECT_EQ(input->LastJoystickButtonPressed(0), -1); // a joystick with no buttons
 
-    stick.axis[1].d1 = stick.axis[1].d2 = 1; // up and down
-    stick.axis[0].d1 = stick.axis[0].d2 = 1; // left and right
+    stick.axis[1].d1 = 1; // up and down
+    stick.axis[1].d2 = 1;
+    stick.axis[0].d1 = 1; // left and right
+    stick.axis[0].d2 = 1;
     input->Update(true);
     JoystickDirections both = input->JoystickDirection();
     EXPECT_EQ(both.vertical, Direction::Up);
@@ -247,7 +260,8 @@ TEST_F(InputManager, JoystickDirectionsUpAndLeftWin) {
 TEST_F(InputManager, UpdateFailures) {
     auto input = MakeInput(1, 4);
     joystick_driver = nullptr; // nothing installed: the poll fails
-    EXPECT_EQ(ErrorOf([&] { input->Update(true); }), "Joystick could not be polled. | Was the joystick installed?");
+    EXPECT_EQ(ErrorOf([&] { input->Update(true); }),
+              "Joystick could not be polled. | Was the joystick installed?");
 
     joystick_driver = &standInDriver;
     joy[0].num_buttons = 5;
@@ -274,7 +288,8 @@ TEST_F(InputManager, ControlStateForKeysButtonsAndDirections) {
     input->Update(true);
     EXPECT_EQ(state(1, -1), ButtonState::Pressed);
 
-    EXPECT_EQ(ErrorOf([&] { state(0, 200); }), "Key attempted to be accessed was out of bounds. | Logic error?");
+    EXPECT_EQ(ErrorOf([&] { state(0, 200); }),
+              "Key attempted to be accessed was out of bounds. | Logic error?");
     EXPECT_EQ(ErrorOf([&] { state(1, 4); }), "Out of bounds joystick index or button index. | Logic error?");
     EXPECT_FALSE(IsKnownControlType(2));
     EXPECT_FALSE(IsKnownControlType(-1));
