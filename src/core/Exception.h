@@ -6,7 +6,8 @@
 class Exception : public std::exception {
   public:
     explicit Exception(std::string message, std::string reason = "none")
-        : message(std::move(message)), reason(std::move(reason)), description(this->message + "\n" + this->reason) {}
+        : message(std::move(message)), reason(std::move(reason)),
+          description(this->message + "\n" + this->reason) {}
 
     const std::string& Message() const { return message; }
     const std::string& Reason() const { return reason; }

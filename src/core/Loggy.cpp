@@ -25,7 +25,8 @@ Loggy::~Loggy() {
 int Loggy::Open(const std::string& name, const std::string& header) {
     const std::string path = basePath + "Logs/" + name + ".log";
     std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file) throw DeadlyException(path + " could not be opened.", "Out of memory? Invalid write permissions?");
+    if (!file)
+        throw DeadlyException(path + " could not be opened.", "Out of memory? Invalid write permissions?");
     WriteAndFlush(file, header);
     logsByName[name] = file;
     logs.push_back(file);

@@ -40,8 +40,12 @@ Bitmap::~Bitmap() {
     if (!borrowedSurface) destroy_bitmap(surface);
 }
 
-int Bitmap::Width() const { return surface->w; }
-int Bitmap::Height() const { return surface->h; }
+int Bitmap::Width() const {
+    return surface->w;
+}
+int Bitmap::Height() const {
+    return surface->h;
+}
 
 void Bitmap::SetClipping(const Clip& clip) {
     set_clip_rect(surface, clip.x, clip.y, clip.x + clip.width, clip.y + clip.height);

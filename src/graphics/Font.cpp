@@ -13,9 +13,13 @@ Font::~Font() {
     if (!borrowedFont) destroy_font(glyphs);
 }
 
-int Font::Height() const { return text_height(glyphs); }
+int Font::Height() const {
+    return text_height(glyphs);
+}
 
-int Font::Measure(const std::string& text) const { return text_length(glyphs, text.c_str()); }
+int Font::Measure(const std::string& text) const {
+    return text_length(glyphs, text.c_str());
+}
 
 void Font::WriteLine(const std::string& text, int background, int x, int type, Bitmap& target, int y,
                      int colour) const {

@@ -36,7 +36,8 @@ Box* CheckBoxRaw(lua_State* L, int position, const char* className) {
 }
 
 bool IsStale(const Box* box) {
-    return box->object == nullptr || (box->hasLife && !Lifeline::IsAlive(box->lifeIndex, box->lifeGeneration));
+    return box->object == nullptr ||
+           (box->hasLife && !Lifeline::IsAlive(box->lifeIndex, box->lifeGeneration));
 }
 
 bool IsClass(lua_State* L, int position, const char* className) {
@@ -77,8 +78,7 @@ void RaiseShort(lua_State* L, const Exception& error) {
 
 namespace detail {
 void RaiseText(lua_State* L, const std::string& text) {
-    lua_pushlstring(L, text.data(), text.size());
-    lua_error(L);
+    luaL_error(L, "%s", text.c_str());
     __builtin_unreachable();
 }
 } // namespace detail

@@ -20,7 +20,7 @@ std::string ScriptNameFromPath(const std::string& path);
 // Where the function to call lives.
 struct ScriptTarget {
     enum class Kind { Core, ScriptTable, Environment } kind = Kind::Core;
-    int reference = 0;          // environment reference for ScriptTable and Environment
+    int reference = 0;           // environment reference for ScriptTable and Environment
     const char* scriptName = ""; // the table's name inside the environment, for ScriptTable
 };
 

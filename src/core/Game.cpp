@@ -1,0 +1,193 @@
+#include "core/Game.h"
+
+#include <allegro.h>
+
+#include <atomic>
+#include <ctime>
+
+#include "core/Exception.h"
+#include "core/GameTimer.h"
+#include "core/Loggy.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Font.h"
+#include "script/Binding.h"
+#include "script/Registry.h"
+#include "script/ScriptHost.h"
+
+namespace {
+// Touched by the library's window and timer threads, read by the main thread.
+std::atomic<bool> closeRequested{false};
+std::atomic<int> frameCounter{0};
+std::atomic<int> framesPerSecond{0};
+
+void OnCloseButton() {
+    closeRequested = true;
+}
+
+void OnSecondPassed() {
+    framesPerSecond = frameCounter.exchange(0);
+}
+END_OF_FUNCTION(OnSecondPassed)
+
+int PushDoubleBuffer(lua_State* L, void* context) {
+    script::PushObject(L, static_cast<Bitmap*>(context), true, "Bitmap");
+    return 1;
+}
+
+const script::ScriptTarget coreTable{};
+} // namespace
+
+Game::Game(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
+
+Game::~Game() {
+    managers.clear();
+    doubleBuffer.reset();
+    screenBitmap.reset();
+    defaultFont.reset();
+    if (luaState) lua_close(luaState);
+    luaState = nullptr;
+    loggy.reset();
+    objectRegistry.clear();
+    absolutePath.clear();
+    arguments.clear();
+}
+
+void Game::Log(const std::string& text) {
+    if (loggy) loggy->Write(text, 0);
+}
+
+void Game::OpenLogs() {
+    loggy = std::make_unique<Loggy>(absolutePath);
+    const std::time_t now = std::time(nullptr);
+    const std::string banner = std::string("Tovik, version ") + engineVersion + " -- " + std::ctime(&now);
+    loggy->Open("Tovik", banner + "---\n");
+    loggy->Open("Debug", banner + "Debug Logging File\n---\n");
+    loggy->Open("Script", banner + "Script Logging File\n---\n");
+}
+
+void Game::CreateScriptHost() {
+    luaState = luaL_newstate();
+    if (!luaState) throw Exception("The Lua state couldn't be allocated.", "Out of memory?");
+
+    const int stackHeight = lua_gettop(luaState);
+    script::RegisterScriptApi(luaState);
+    script::PushObject(luaState, this, true, "Game");
+    lua_setglobal(luaState, "Game");
+    lua_settop(luaState, stackHeight);
+}
+
+void Game::InitializeHeadless(const std::string& basePath) {
+    absolutePath = basePath;
+    OpenLogs();
+    CreateScriptHost();
+}
+
+void Game::Initialize() {
+    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0)
+        throw DeadlyException("Allegro couldn't be initialized.", allegro_error);
+
+    char executable[1024];
+    get_executable_name(executable, sizeof executable);
+    replace_filename(executable, executable, "", sizeof executable);
+    absolutePath = executable;
+
+    OpenLogs();
+    Log(std::string("Allegro initialized (version ") + allegro_id + ").\n");
+    Log("Operation system version: " + std::to_string(os_version) + "." + std::to_string(os_revision) + "\n");
+
+    if (install_timer() != 0) throw Exception("Couldn't initialize timers.");
+    Log("Timers initialized.\n");
+    if (install_mouse() < 0) throw Exception("Couldn't initialize mouse.");
+    Log("Mouse initialized.\n");
+    if (install_keyboard() != 0) throw Exception("Couldn't initialize keyboard.");
+    Log("Keyboard initialized.\n");
+    if (install_joystick(JOY_TYPE_AUTODETECT) != 0) throw Exception("Couldn't initialize joystick.");
+    Log("Joystick initialized.\n");
+    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0)
+        throw Exception("Couldn't initialize sound.");
+    Log("Sound initialized.\n");
+
+    set_color_depth(desktop_color_depth());
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) != 0)
+        throw Exception("Couldn't set graphics mode.", allegro_error);
+    Log("Set graphics mode.\n");
+    // The library starts with no blender, and translucent sprite drawing without one crashes it;
+    // a translucent blender at full strength draws opaquely.
+    set_trans_blender(0, 0, 0, 255);
+    set_color_conversion(COLORCONV_TOTAL);
+
+    if (gametimer::Start() != 0) throw Exception("Couldn't initialize game timer.");
+    Log("Game timer initialized.\n");
+
+    doubleBuffer = std::make_unique<Bitmap>(SCREEN_W, SCREEN_H, 0);
+    Log("Double buffer initialized.\n");
+    screenBitmap = std::make_unique<Bitmap>(screen, true);
+    Log("Bitmap `screen' copied to class `Bitmap'.\n");
+    defaultFont = std::make_unique<Font>(absolutePath + "Content/Fonts/Font.pcx");
+    Log("Default font loaded.\n");
+
+    set_close_button_callback(OnCloseButton);
+    set_window_title("Tovik");
+    LOCK_FUNCTION(OnSecondPassed);
+    install_int(OnSecondPassed, 1000);
+
+    for (auto& manager : managers)
+        manager->Initialize();
+
+    CreateScriptHost();
+
+    const int stackHeight = lua_gettop(luaState);
+    const std::string gameScript = absolutePath + "Content/Lua/Game/Game.lua";
+    if (luaL_loadfile(luaState, gameScript.c_str()) != 0 || lua_pcall(luaState, 0, LUA_MULTRET, 0) != 0)
+        throw Exception(script::ErrorText(luaState, -1), "Syntax error?");
+    // Reading Core is unprotected on purpose: a Core that is not a table ends the process
+    // through the script library's panic handler.
+    lua_getglobal(luaState, "Core");
+    lua_getfield(luaState, -1, "Initialize");
+    lua_pushvalue(luaState, -2);
+    if (lua_pcall(luaState, 1, 0, 0) != 0) throw Exception(script::ErrorText(luaState, -1), "Syntax error?");
+    lua_settop(luaState, stackHeight);
+
+    counterFrequency = gametimer::CounterFrequency();
+}
+
+void Game::ReadClock() {
+    const double now =
+        static_cast<double>(gametimer::CounterReading()) / static_cast<double>(counterFrequency);
+    // The first pass has no previous frame: its elapsed time is 0.
+    elapsedTime = clockStarted ? now - currentTime : 0.0;
+    currentTime = now;
+    clockStarted = true;
+}
+
+void Game::Run() {
+    running = true;
+    paused = false;
+    do {
+        gametimer::WaitForTick();
+        ReadClock();
+        for (auto& manager : managers)
+            manager->Update(true);
+
+        // Quit test: the close box, or Escape in the input snapshot.
+        if (closeRequested) running = false;
+
+        script::CallScriptFunction(luaState, coreTable, "Update", true);
+        DrawFrame();
+        ++frameCounter;
+    } while (running);
+}
+
+void Game::DrawFrame() {
+    clear_to_color(doubleBuffer->Surface(), 0);
+    for (auto& manager : managers)
+        manager->Draw(*doubleBuffer);
+    script::CallScriptFunction(luaState, coreTable, "Draw", true, PushDoubleBuffer, doubleBuffer.get());
+
+    char text[32];
+    std::snprintf(text, sizeof text, "FPS: %d", framesPerSecond.load());
+    defaultFont->WriteLine(text, -1, SCREEN_W / 2, static_cast<int>(FontDrawType::Centered), *doubleBuffer, 0,
+                           makecol(255, 255, 255));
+    blit(doubleBuffer->Surface(), screenBitmap->Surface(), 0, 0, 0, 0, doubleBuffer->Width(),
+         doubleBuffer->Height());
+}

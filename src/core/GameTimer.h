@@ -1,0 +1,27 @@
+// The frame loop's pace: a thread that adds a tick every 15 ms to a counter capped at three
+// pending ticks, and the high-resolution clock. Portable replacement for a multimedia timer and
+// a kernel semaphore.
+#pragma once
+#include <chrono>
+#include <cstdint>
+
+namespace gametimer {
+
+inline constexpr std::chrono::milliseconds period{15};
+inline constexpr int maximumPendingTicks = 3;
+
+// Starts the ticking thread once per process; 0 on success, -1 when it cannot be started.
+// The thread is never stopped: it ends with the process.
+int Start();
+
+// Blocks until a tick is pending and takes it.
+void WaitForTick();
+
+// Pending ticks now (for tests).
+int PendingTicks();
+
+// The high-resolution counter and its ticks per second.
+std::int64_t CounterReading();
+std::int64_t CounterFrequency();
+
+} // namespace gametimer

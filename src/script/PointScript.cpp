@@ -1,0 +1,200 @@
+// The script classes `Point` and `Rectangle`.
+#include <cstring>
+
+#include "script/Binding.h"
+#include "script/Geometry.h"
+#include "script/PointScript.h"
+#include "script/Registry.h"
+
+namespace {
+
+constexpr const char* pointClass = "Point";
+constexpr const char* rectangleClass = "Rectangle";
+
+std::int32_t CheckInt32(lua_State* L, int position) {
+    return static_cast<std::int32_t>(luaL_checkinteger(L, position));
+}
+
+// Points
+
+int PointCreate(lua_State* L) {
+    const int count = lua_gettop(L);
+    Point point;
+    if (count >= 1) point.x = CheckInt32(L, 1);
+    if (count >= 2) point.y = CheckInt32(L, 2);
+    script::PushPoint(L, point);
+    return 1;
+}
+
+std::int32_t* PointField(lua_State* L, Point& point) {
+    const char* key = luaL_checklstring(L, 2, nullptr);
+    if (!std::strcmp(key, "X")) return &point.x;
+    if (!std::strcmp(key, "Y")) return &point.y;
+    return nullptr;
+}
+
+int PointIndex(lua_State* L) {
+    Point& point = *script::CheckBox<Point>(L, 1, pointClass);
+    luaL_checklstring(L, 2, nullptr);
+    if (script::PushMetatableEntry(L)) return 1;
+    std::int32_t* field = PointField(L, point);
+    if (!field) script::RaiseInvalidKey(L, "%s is not a valid index");
+    lua_pushinteger(L, *field);
+    return 1;
+}
+
+int PointNewIndex(lua_State* L) {
+    Point& point = *script::CheckBox<Point>(L, 1, pointClass);
+    std::int32_t* field = PointField(L, point);
+    if (!field) script::RaiseInvalidKey(L, "%s is not a valid index");
+    *field = CheckInt32(L, 3);
+    return 0;
+}
+
+int PointToString(lua_State* L) {
+    const Point& point = *script::CheckBox<Point>(L, 1, pointClass);
+    lua_pushfstring(L, "(%d, %d)", point.x, point.y);
+    return 1;
+}
+
+template <std::int32_t (*Operation)(std::int32_t, std::int32_t), bool isDivision = false>
+int PointArithmetic(lua_State* L) {
+    const Point a = *script::CheckBox<Point>(L, 1, pointClass);
+    const Point b = *script::CheckBox<Point>(L, 2, pointClass);
+    if (isDivision && (b.x == 0 || b.y == 0)) luaL_error(L, "division by zero");
+    script::PushPoint(L, Point{Operation(a.x, b.x), Operation(a.y, b.y)});
+    return 1;
+}
+
+template <class Compare> int PointCompare(lua_State* L) {
+    const Point a = *script::CheckBox<Point>(L, 1, pointClass);
+    const Point b = *script::CheckBox<Point>(L, 2, pointClass);
+    const Compare compare;
+    lua_pushboolean(L, compare(a.x, b.x) && compare(a.y, b.y));
+    return 1;
+}
+
+int PointCollect(lua_State* L) {
+    return script::CollectBox<Point>(L, pointClass);
+}
+
+// Rectangles
+
+int RectangleCreate(lua_State* L) {
+    const int count = lua_gettop(L);
+    auto* rectangle = new Rectangle;
+    script::PushBox(L, rectangle, false, rectangleClass, nullptr);
+    if (count >= 2) {
+        rectangle->x = CheckInt32(L, 1);
+        rectangle->y = CheckInt32(L, 2);
+    }
+    if (count >= 4) {
+        rectangle->width = CheckInt32(L, 3);
+        rectangle->height = CheckInt32(L, 4);
+    }
+    return 1;
+}
+
+std::int32_t* RectangleField(Rectangle& rectangle, const char* key) {
+    if (!std::strcmp(key, "X")) return &rectangle.x;
+    if (!std::strcmp(key, "Y")) return &rectangle.y;
+    if (!std::strcmp(key, "Width")) return &rectangle.width;
+    if (!std::strcmp(key, "Height")) return &rectangle.height;
+    return nullptr;
+}
+
+int RectangleIndex(lua_State* L) {
+    Rectangle& rectangle = *script::CheckBox<Rectangle>(L, 1, rectangleClass);
+    const char* key = luaL_checklstring(L, 2, nullptr);
+    if (script::PushMetatableEntry(L)) return 1;
+    if (!std::strcmp(key, "XY")) {
+        script::PushPoint(L, Point{rectangle.x, rectangle.y});
+        return 1;
+    }
+    std::int32_t* field = RectangleField(rectangle, key);
+    if (!field) script::RaiseInvalidKey(L);
+    lua_pushinteger(L, *field);
+    return 1;
+}
+
+int RectangleNewIndex(lua_State* L) {
+    Rectangle& rectangle = *script::CheckBox<Rectangle>(L, 1, rectangleClass);
+    const char* key = luaL_checklstring(L, 2, nullptr);
+    if (!std::strcmp(key, "XY")) {
+        const Point& point = *script::CheckBox<Point>(L, 3, pointClass);
+        rectangle.x = point.x;
+        rectangle.y = point.y;
+        return 0;
+    }
+    std::int32_t* field = RectangleField(rectangle, key);
+    if (!field) script::RaiseInvalidKey(L);
+    *field = CheckInt32(L, 3);
+    return 0;
+}
+
+int RectangleToString(lua_State* L) {
+    const Rectangle& r = *script::CheckBox<Rectangle>(L, 1, rectangleClass);
+    lua_pushfstring(L, "(%d, %d) [%d x %d]", r.x, r.y, r.width, r.height);
+    return 1;
+}
+
+int RectangleCollision(lua_State* L) {
+    const Rectangle& self = *script::CheckBox<Rectangle>(L, 1, rectangleClass);
+    const Rectangle& other = *script::CheckBox<Rectangle>(L, 2, rectangleClass);
+    lua_pushboolean(L, self.Collides(other));
+    return 1;
+}
+
+int RectangleInside(lua_State* L) {
+    const Rectangle& self = *script::CheckBox<Rectangle>(L, 1, rectangleClass);
+    const Rectangle& other = *script::CheckBox<Rectangle>(L, 2, rectangleClass);
+    lua_pushboolean(L, self.Inside(other));
+    return 1;
+}
+
+int RectangleCollect(lua_State* L) {
+    return script::CollectBox<Rectangle>(L, rectangleClass);
+}
+
+} // namespace
+
+namespace script {
+
+void PushPoint(lua_State* L, const Point& point) {
+    PushBox(L, new Point(point), false, pointClass, nullptr);
+}
+
+void PushRectangle(lua_State* L, const Rectangle& rectangle) {
+    PushBox(L, new Rectangle(rectangle), false, rectangleClass, nullptr);
+}
+
+void RegisterPointClass(lua_State* L) {
+    const luaL_Reg methods[] = {{"__tostring", TOVIK_FN(PointToString)},
+                                {"__gc", TOVIK_FN(PointCollect)},
+                                {"__index", TOVIK_FN(PointIndex)},
+                                {"__newindex", TOVIK_FN(PointNewIndex)},
+                                {"__add", TOVIK_FN(PointArithmetic<wrapping::Add>)},
+                                {"__sub", TOVIK_FN(PointArithmetic<wrapping::Subtract>)},
+                                {"__mul", TOVIK_FN(PointArithmetic<wrapping::Multiply>)},
+                                {"__div", TOVIK_FN((PointArithmetic<wrapping::Divide, true>))},
+                                {"__eq", TOVIK_FN(PointCompare<std::equal_to<std::int32_t>>)},
+                                {"__lt", TOVIK_FN(PointCompare<std::less<std::int32_t>>)},
+                                {"__le", TOVIK_FN(PointCompare<std::less_equal<std::int32_t>>)},
+                                {nullptr, nullptr}};
+    const luaL_Reg statics[] = {{"Create", TOVIK_FN(PointCreate)}, {nullptr, nullptr}};
+    RegisterClass(L, pointClass, methods, statics);
+}
+
+void RegisterRectangleClass(lua_State* L) {
+    const luaL_Reg methods[] = {{"__tostring", TOVIK_FN(RectangleToString)},
+                                {"__gc", TOVIK_FN(RectangleCollect)},
+                                {"__index", TOVIK_FN(RectangleIndex)},
+                                {"__newindex", TOVIK_FN(RectangleNewIndex)},
+                                {"Collision", TOVIK_FN(RectangleCollision)},
+                                {"Inside", TOVIK_FN(RectangleInside)},
+                                {nullptr, nullptr}};
+    const luaL_Reg statics[] = {{"Create", TOVIK_FN(RectangleCreate)}, {nullptr, nullptr}};
+    RegisterClass(L, rectangleClass, methods, statics);
+}
+
+} // namespace script
