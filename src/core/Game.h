@@ -13,7 +13,9 @@
 #include "core/Lifeline.h"
 
 class Bitmap;
+class Controls;
 class Font;
+class Input;
 class Loggy;
 
 inline constexpr const char* engineVersion = "0.1.50408";
@@ -42,6 +44,9 @@ class Game {
     const std::vector<std::string>& Arguments() const { return arguments; }
     const std::string& AbsolutePath() const { return absolutePath; }
     Loggy* GetLoggy() { return loggy.get(); }
+    Input* GetInput() { return input; }
+    // Null until the controls file is loaded at the end of start-up.
+    Controls* GetControls() { return controls.get(); }
     Font* DefaultFont() { return defaultFont.get(); }
     Bitmap* DoubleBuffer() { return doubleBuffer.get(); }
     lua_State* LuaState() { return luaState; }
@@ -58,6 +63,7 @@ class Game {
 
   private:
     void OpenLogs();
+    void CreateInputManager();
     void CreateScriptHost();
     void ReadClock();
     void DrawFrame();
@@ -65,11 +71,13 @@ class Game {
     std::vector<std::unique_ptr<IManager>> managers;
     std::vector<std::string> arguments;
     std::string absolutePath;
+    Input* input = nullptr; // owned in `managers`
     std::unique_ptr<Loggy> loggy;
     std::map<std::string, std::string> objectRegistry;
     std::unique_ptr<Bitmap> doubleBuffer;
     std::unique_ptr<Bitmap> screenBitmap;
     std::unique_ptr<Font> defaultFont;
+    std::unique_ptr<Controls> controls;
     bool running = false;
     bool paused = false;
     lua_State* luaState = nullptr;

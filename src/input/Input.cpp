@@ -88,6 +88,11 @@ ButtonState Input::KeyState(int code) const {
     return StateOf(previousKeys[code] != 0, keys[code] != 0);
 }
 
+bool Input::KeyDownInEitherSnapshot(int code) const {
+    if (code < 0 || code >= keyCount) return false;
+    return keys[code] != 0 || previousKeys[code] != 0;
+}
+
 int Input::LastKeyPressed() const {
     for (int code = 0; code < keyCount; ++code)
         if (StateOf(previousKeys[code] != 0, keys[code] != 0) == ButtonState::JustPressed) return code;

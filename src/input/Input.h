@@ -44,6 +44,8 @@ class Input : public IManager {
 
     // Every query reads the snapshots; each throws Exception on an index out of range.
     ButtonState KeyState(int key) const;
+    // Down in this frame's snapshot or the previous one; false for a code out of range.
+    bool KeyDownInEitherSnapshot(int key) const;
     int LastKeyPressed() const;
     ButtonState MouseButtonState(int mask) const;
     ButtonState JoystickButtonState(int button, int joystick) const;

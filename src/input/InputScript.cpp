@@ -23,10 +23,10 @@ int InputIndex(lua_State* L) {
         lua_pushboolean(L, input->MouseMoved());
     } else if (key == "MouseXY") {
         const MouseVector position = input->MouseXY();
-        PushNewPoint(L, position.x, position.y);
+        PushPoint(L, Point{position.x, position.y});
     } else if (key == "MouseDifference") {
         const MouseVector difference = input->MouseDifference();
-        PushNewPoint(L, difference.x, difference.y);
+        PushPoint(L, Point{difference.x, difference.y});
     } else if (key == "JoystickTotal") {
         lua_pushinteger(L, input->JoystickTotal());
     } else {

@@ -7,18 +7,12 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
-#include <unistd.h>
 
+#include "ScriptFixture.h"
 #include "core/Exception.h"
-#include "core/Game.h"
 #include "input/Controls.h"
 #include "input/Input.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -50,23 +44,17 @@ std::string ErrorOf(const std::function<void()>& call) {
     return "no error";
 }
 
-class InputManager : public ::testing::Test {
+class InputManager : public ScriptFixture {
   protected:
-    static void SetUpTestSuite() { install_allegro(SYSTEM_NONE, &errno, atexit); }
-
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("tovik-input-" + std::to_string(::getpid()));
-        fs::create_directories(folder / "Logs");
-        game = std::make_unique<Game>(std::vector<std::string>{"tovik"});
-        game->InitializeHeadless(folder.string() + "/");
+        ScriptFixture::SetUp();
         ResetLibraryInput();
         joystick_driver = &standInDriver;
     }
     void TearDown() override {
         joystick_driver = nullptr;
         ResetLibraryInput();
-        game.reset();
-        fs::remove_all(folder);
+        ScriptFixture::TearDown();
     }
 
     // A fresh manager that sees `joysticks` joysticks with `buttons` buttons each.
@@ -79,15 +67,7 @@ class InputManager : public ::testing::Test {
         return input;
     }
 
-    std::string EngineLog() const {
-        std::ifstream in(folder / "Logs" / "Tovik.log");
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    fs::path folder;
-    std::unique_ptr<Game> game;
+    std::string EngineLog() const { return LogText("Tovik"); }
 };
 
 TEST_F(InputManager, AKeyHeldAtStartIsJustPressedFirstThenFollowsTheRule) {
