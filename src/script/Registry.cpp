@@ -220,10 +220,17 @@ void OpenStandardLibraries(lua_State* L) {
 
 void RegisterScriptApi(lua_State* L) {
     // The classes in the order scripts and tools may rely on; later subsystems add theirs here.
+    // clang-format off
     void (*const classes[])(lua_State*) = {
-        RegisterControlClass, RegisterControlsClass, RegisterGameClass,      RegisterInputClass,
-        RegisterLoggyClass,   RegisterPointClass,    RegisterRectangleClass,
+        RegisterControlClass,
+        RegisterControlsClass,
+        RegisterGameClass,
+        RegisterInputClass,
+        RegisterLoggyClass,
+        RegisterPointClass,
+        RegisterRectangleClass,
     };
+    // clang-format on
     for (auto registerClass : classes)
         registerClass(L);
     RegisterEnumerations(L);
