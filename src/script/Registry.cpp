@@ -220,7 +220,6 @@ void OpenStandardLibraries(lua_State* L) {
 
 void RegisterScriptApi(lua_State* L) {
     // The classes in the order scripts and tools may rely on; later subsystems add theirs here.
-    // clang-format off
     void (*const classes[])(lua_State*) = {
         RegisterControlClass,
         RegisterControlsClass,
@@ -230,7 +229,6 @@ void RegisterScriptApi(lua_State* L) {
         RegisterPointClass,
         RegisterRectangleClass,
     };
-    // clang-format on
     for (auto registerClass : classes)
         registerClass(L);
     RegisterEnumerations(L);
