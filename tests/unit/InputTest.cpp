@@ -279,4 +279,100 @@ TEST_F(InputManager, ControlStateForKeysButtonsAndDirections) {
     EXPECT_EQ(ControlState(Control{1, -1}, *none), std::nullopt);
 }
 
+// What scripts see of the engine's own input manager, frame by frame.
+class InputScript : public InputManager {
+  protected:
+    Input& Manager() { return *game->GetInput(); }
+    void Frame() { Manager().Update(true); }
+    // Gives the engine's manager `buttons` buttons on one joystick.
+    void PlugJoystick(int buttons) {
+        num_joysticks = 1;
+        joy[0].num_buttons = buttons;
+        Manager().Initialize();
+    }
+};
+
+TEST_F(InputScript, AKeyPressReachesScriptsAsJustPressedThenPressed) {
+    key[KEY_SPACE] = 1;
+    Frame();
+    EXPECT_EQ(Eval("Game.Input:KeyState(Key.Space) == ButtonState.JustPressed"), "true");
+    EXPECT_EQ(Eval("Game.Input.LastKeyPressed"), "75");
+    Ok("Game.Controls.Jump = Control.Create(ControlType.Keyboard, Key.Space)");
+    EXPECT_EQ(Eval("Game.Controls.Jump:State(Game.Input)"), "0");
+    Frame();
+    EXPECT_EQ(Eval("Game.Input:KeyState(Key.Space) == ButtonState.Pressed"), "true");
+    EXPECT_EQ(Eval("Game.Input.LastKeyPressed"), "-1");
+    key[KEY_SPACE] = 0;
+    Frame();
+    EXPECT_EQ(Eval("Game.Input:KeyState(Key.Space) == ButtonState.JustReleased"), "true");
+}
+
+TEST_F(InputScript, MouseFromScripts) {
+    mouse_x = 300;
+    mouse_y = 200;
+    Frame();
+    mouse_x = 305;
+    mouse_b = 4;
+    Frame();
+    EXPECT_EQ(Eval("Game.Input.MouseMoved"), "true");
+    EXPECT_EQ(Eval("Game.Input.MouseXY"), "(305, 200)");
+    EXPECT_EQ(Eval("Game.Input.MouseDifference"), "(-5, 0)");
+    EXPECT_EQ(Eval("Game.Input:MouseButton(MouseButton.Middle)"), "0");
+    EXPECT_EQ(Eval("Game.Input:MouseButton(MouseButton.Left)"), "2");
+}
+
+TEST_F(InputScript, JoystickFromScripts) {
+    PlugJoystick(4);
+    Frame();
+    EXPECT_EQ(Eval("Game.Input.JoystickTotal"), "1");
+    EXPECT_EQ(Eval("table.concat({tostring(select(1, Game.Input:JoystickDirection())), "
+                   "tostring(select(2, Game.Input:JoystickDirection())), select(3, "
+                   "Game.Input:JoystickDirection())}, ' ')"),
+              "nil nil 2 2");
+    EXPECT_EQ(Eval("select('#', Game.Input:JoystickDirection())"), "4");
+    EXPECT_EQ(Eval("Control.Create(ControlType.Joystick, -1):State(Game.Input)"), "nil");
+
+    joy[0].stick[0].axis[1].d1 = 1; // up
+    joy[0].stick[0].axis[0].d1 = 1; // left
+    joy[0].button[3].b = 1;
+    joy[0].button[1].b = 1;
+    Frame();
+    EXPECT_EQ(Eval("table.concat({Game.Input:JoystickDirection()}, ' ')"), "0 2 0 0");
+    EXPECT_EQ(Eval("Game.Input:JoystickButton(0)"), "1");
+    EXPECT_EQ(Eval("Game.Input:JoystickButton(0, 3)"), "0");
+    EXPECT_EQ(Eval("Control.Create(ControlType.Joystick, -1):State(Game.Input)"), "0");
+    EXPECT_EQ(Eval("Control.Create(ControlType.Joystick, -3):State(Game.Input)"), "0");
+    EXPECT_EQ(Eval("Control.Create(ControlType.Joystick, -4):State(Game.Input)"), "nil");
+    EXPECT_EQ(Eval("Control.Create(ControlType.Joystick, 3):State(Game.Input)"), "0");
+    // Script errors carry the caller's position.
+    EXPECT_EQ(Error("Game.Input:JoystickButton(0, 4)"),
+              "test:1: Out of bounds joystick index or button index. (Logic error?)");
+    EXPECT_EQ(Error("Game.Input:JoystickButton(1)"), "test:1: Out of bounds joystick. (Logic error?)");
+    EXPECT_EQ(Error("Control.Create(ControlType.Joystick, 4):State(Game.Input)"),
+              "test:1: Out of bounds joystick index or button index.\nLogic error?");
+
+    Frame();
+    EXPECT_EQ(Eval("table.concat({Game.Input:JoystickDirection()}, ' ')"), "0 2 3 3");
+    EXPECT_EQ(Eval("Game.Input:JoystickButton(0)"), "-1");
+    EXPECT_EQ(Eval("Control.Create(ControlType.Joystick, -1):State(Game.Input)"), "3");
+
+    joy[0].stick[0].axis[1].d1 = 0;
+    joy[0].stick[0].axis[1].d2 = 1; // down
+    Frame();
+    EXPECT_EQ(Eval("Control.Create(ControlType.Joystick, -1):State(Game.Input)"), "nil");
+    EXPECT_EQ(Eval("Control.Create(ControlType.Joystick, -2):State(Game.Input)"), "0");
+}
+
+TEST_F(InputScript, ControlsSavedFromAScriptReadBackTheSame) {
+    Ok("Game.Controls.Right = Control.Create(ControlType.Keyboard, Key.ArrowRight)\n"
+       "Game.Controls.Fire = Control.Create(ControlType.Joystick, 0)\n"
+       "Game.Controls.Fire.Button = 2\n"
+       "Game.Controls:SaveToFile(Game.AbsolutePath .. 'Data/Game/Controls.xml')");
+    const auto saved = LoadControls(folder + "Data/Game/Controls.xml");
+    ASSERT_EQ(saved->Entries().size(), 2u);
+    EXPECT_EQ(saved->Entries().begin()->first, "Fire");
+    EXPECT_EQ(saved->Find("Fire")->button, 2);
+    EXPECT_EQ(saved->Find("Right")->button, KEY_RIGHT);
+}
+
 } // namespace
