@@ -31,8 +31,10 @@ void OnSecondPassed() {
 }
 END_OF_FUNCTION(OnSecondPassed)
 
+// The double buffer goes to Core.Draw in the same borrowed box every frame, made once.
 int PushDoubleBuffer(lua_State* L, void* context) {
-    script::PushObject(L, static_cast<Bitmap*>(context), true, "Bitmap");
+    int& reference = *static_cast<int*>(context);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
     return 1;
 }
 
@@ -197,7 +199,11 @@ void Game::DrawFrame() {
     clear_to_color(doubleBuffer->Surface(), 0);
     for (auto& manager : managers)
         manager->Draw(*doubleBuffer);
-    script::CallScriptFunction(luaState, coreTable, "Draw", true, PushDoubleBuffer, doubleBuffer.get());
+    if (doubleBufferBox == LUA_NOREF) {
+        script::PushObject(luaState, doubleBuffer.get(), true, "Bitmap");
+        doubleBufferBox = luaL_ref(luaState, LUA_REGISTRYINDEX);
+    }
+    script::CallScriptFunction(luaState, coreTable, "Draw", true, PushDoubleBuffer, &doubleBufferBox);
 
     char text[32];
     std::snprintf(text, sizeof text, "FPS: %d", framesPerSecond.load());

@@ -86,4 +86,5 @@ class Game {
     double currentTime = 0;
     double elapsedTime = 0;
     bool clockStarted = false;
+    int doubleBufferBox = LUA_NOREF; // registry reference of the box handed to Core.Draw
 };

@@ -1,16 +1,22 @@
 #include "script/ScriptHost.h"
 
+#include <exception>
+
 #include "core/Exception.h"
 
 namespace script {
 
 namespace {
-// Restores the Lua stack height when it goes out of scope (also when an error unwinds it).
+// Restores the Lua stack height on a normal exit. While an error unwinds, the stack is left
+// alone: a Lua error's message sits on top of it until the protected call takes it.
 struct StackGuard {
     lua_State* L;
     int top;
+    int exceptions = std::uncaught_exceptions();
     explicit StackGuard(lua_State* L) : L(L), top(lua_gettop(L)) {}
-    ~StackGuard() { lua_settop(L, top); }
+    ~StackGuard() {
+        if (std::uncaught_exceptions() == exceptions) lua_settop(L, top);
+    }
 };
 
 // Calls with the given counts and re-raises a failure unchanged.
@@ -109,7 +115,11 @@ bool CallScriptFunction(lua_State* L, const ScriptTarget& target, const char* na
         ++arguments;
     }
     if (pushArguments) arguments += pushArguments(L, context);
-    if (lua_pcall(L, arguments, 0, 0) != 0) throw Exception(ErrorText(L, -1), "Syntax error?");
+    if (lua_pcall(L, arguments, 0, 0) != 0) {
+        std::string text = ErrorText(L, -1);
+        lua_settop(L, guard.top);
+        throw Exception(std::move(text), "Syntax error?");
+    }
     return true;
 }
 

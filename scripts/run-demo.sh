@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs the demo game from the assembled game folder. With a display it opens the window; without
+# one it runs the demo under Xvfb for a few seconds and saves a screenshot of the window.
+set -euo pipefail
+BUILD=${1:-build}
+GAME_DIR="$BUILD/game"
+
+if [ -n "${DISPLAY:-}" ]; then
+    exec "$GAME_DIR/tovik"
+fi
+
+SECONDS_TO_RUN=${DEMO_SECONDS:-4}
+SHOT="$BUILD/demo.png"
+export SHOT GAME_DIR SECONDS_TO_RUN
+# A stand-in for the library's message box, which would otherwise wait for a click.
+STUBS=$(mktemp -d)
+trap 'rm -rf "$STUBS"' EXIT
+printf '#!/bin/sh\nprintf "%%s\\n" "$@"\nexit 101\n' > "$STUBS/xmessage"
+chmod +x "$STUBS/xmessage"
+export PATH="$STUBS:$PATH"
+
+echo "No display: running the demo under Xvfb for $SECONDS_TO_RUN seconds."
+status=0
+xvfb-run -a -s "-screen 0 640x480x24" bash -c '
+    "$GAME_DIR/tovik" --quit-after "$SECONDS_TO_RUN" &
+    pid=$!
+    sleep $((SECONDS_TO_RUN - 1))
+    xwd -root -display "$DISPLAY" | convert xwd:- "png:$SHOT"
+    wait $pid
+' || status=$?
+echo "The demo ended with exit code $status. Logs: $GAME_DIR/Logs/"
+echo "Screenshot of the window: $SHOT"
+exit $status

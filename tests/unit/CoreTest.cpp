@@ -1,0 +1,117 @@
+// Error types, logs and the game timer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "core/Exception.h"
+#include "core/GameTimer.h"
+#include "core/Loggy.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(Exception, CarriesMessageReasonAndDescription) {
+    const Exception withReason("A", "B");
+    EXPECT_EQ(withReason.Message(), "A");
+    EXPECT_EQ(withReason.Reason(), "B");
+    EXPECT_STREQ(withReason.what(), "A\nB");
+    EXPECT_EQ(Exception("A").Reason(), "none");
+    EXPECT_STREQ(Exception("A").what(), "A\nnone");
+}
+
+TEST(Exception, DeadlyIsCaughtAsException) {
+    try {
+        throw DeadlyException("stderr refused to be rerouted!", "Invalid write permissions?");
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "stderr refused to be rerouted!");
+        return;
+    }
+    FAIL() << "not caught";
+}
+
+class LoggyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tovik-loggy.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        base = std::string(pattern) + "/";
+    }
+    void TearDown() override { std::filesystem::remove_all(base); }
+    std::string base;
+};
+
+TEST_F(LoggyTest, WritesVerbatimByIndexAndName) {
+    std::filesystem::create_directory(base + "Logs");
+    {
+        Loggy loggy(base);
+        EXPECT_EQ(loggy.Open("Tovik", "banner\n---\n"), 0);
+        EXPECT_EQ(loggy.Open("Debug", "Debug Logging File\n---\n"), 1);
+        EXPECT_EQ(loggy.Open("Script", "Script Logging File\n---\n"), 2);
+        EXPECT_TRUE(loggy.WriteNamed("one ", "Script"));
+        EXPECT_TRUE(loggy.WriteNamed("line %d %s\n", "Script"));
+        EXPECT_TRUE(loggy.Write("by index\n", 1));
+        EXPECT_TRUE(loggy.WriteNamed("by name\n", "Debug"));
+        // Writes nowhere else when there is no such log.
+        EXPECT_FALSE(loggy.Write("lost", 3));
+        EXPECT_FALSE(loggy.Write("lost", -1));
+        EXPECT_FALSE(loggy.WriteNamed("lost", "Nope"));
+        // Flushed after every write: readable while still open.
+        EXPECT_EQ(ReadFile(base + "Logs/Debug.log"), "Debug Logging File\n---\nby index\nby name\n");
+        std::fputs("to stderr\n", stderr);
+        std::fflush(stderr);
+    }
+    EXPECT_EQ(ReadFile(base + "Logs/Script.log"), "Script Logging File\n---\none line %d %s\n");
+    EXPECT_EQ(ReadFile(base + "Logs/stderr.log"), "to stderr\n");
+    EXPECT_EQ(ReadFile(base + "Logs/Tovik.log"), "banner\n---\n");
+    EXPECT_FALSE(std::filesystem::exists(base + "Logs/Nope.log"));
+}
+
+TEST_F(LoggyTest, MissingLogsFolderIsDeadly) {
+    try {
+        Loggy loggy(base);
+        FAIL() << "no exception";
+    } catch (const DeadlyException& error) {
+        EXPECT_EQ(error.Message(), "stderr refused to be rerouted!");
+        EXPECT_EQ(error.Reason(), "Invalid write permissions?");
+    }
+}
+
+TEST_F(LoggyTest, UnopenableLogIsDeadly) {
+    std::filesystem::create_directory(base + "Logs");
+    std::filesystem::create_directory(base + "Logs/Tovik.log"); // a folder where the file should be
+    Loggy loggy(base);
+    try {
+        loggy.Open("Tovik", "");
+        FAIL() << "no exception";
+    } catch (const DeadlyException& error) {
+        EXPECT_EQ(error.Message(), base + "Logs/Tovik.log could not be opened.");
+        EXPECT_EQ(error.Reason(), "Out of memory? Invalid write permissions?");
+    }
+}
+
+TEST(GameTimer, PendingTicksAreCappedAtThree) {
+    ASSERT_EQ(gametimer::Start(), 0);
+    // A frame of 100 ms: six or seven ticks fall due, only three wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(gametimer::PendingTicks(), gametimer::maximumPendingTicks);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i)
+        gametimer::WaitForTick();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5));
+    // The next pass waits for a fresh tick.
+    EXPECT_EQ(gametimer::PendingTicks(), 0);
+    gametimer::WaitForTick();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1));
+}
+
+} // namespace
