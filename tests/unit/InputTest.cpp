@@ -7,6 +7,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "ScriptFixture.h"
@@ -373,6 +374,37 @@ TEST_F(InputScript, ControlsSavedFromAScriptReadBackTheSame) {
     EXPECT_EQ(saved->Entries().begin()->first, "Fire");
     EXPECT_EQ(saved->Find("Fire")->button, 2);
     EXPECT_EQ(saved->Find("Right")->button, KEY_RIGHT);
+}
+
+// Every function of Controls with wrong and odd values, stored and replaced controls used after
+// the fact: each call works or raises a script error. Saves land in the test's own folder.
+TEST_F(InputScript, NoCallOnTheControlsCrashes) {
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    Ok(R"(
+local values = { nil, true, 0, -1, 1e300, 0/0, "", "Tovik", string.rep("%s", 300), {}, Game,
+                 Control.Create(1, -4), Game.Input, Game.Controls }
+local metatable = getmetatable(Game.Controls)
+Game.Controls.A = Control.Create(0, 1)
+local stored = Game.Controls.A
+for _, f in pairs(metatable) do
+    if type(f) == "function" then
+        for i = 1, 14 do
+            local v = values[i]
+            pcall(f)
+            pcall(f, v)
+            pcall(f, Game.Controls, v)
+            pcall(f, Game.Controls, "A", v)
+            pcall(f, Game.Controls, v, v)
+            pcall(f, v, "A", Control.Create())
+        end
+    end
+end
+stored.Button = 5
+assert(stored:State(Game.Input) == ButtonState.Released)
+)");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(Eval("Game.Version"), "0.1.50408");
 }
 
 } // namespace
