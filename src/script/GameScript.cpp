@@ -4,6 +4,8 @@
 #include "core/Game.h"
 #include "core/Loggy.h"
 #include "graphics/Font.h"
+#include "input/Controls.h"
+#include "input/Input.h"
 #include "script/Binding.h"
 #include "script/Registry.h"
 #include "state/State.h"
@@ -38,6 +40,11 @@ int Index(lua_State* L) {
         lua_pushstring(L, engineVersion);
     } else if (!std::strcmp(key, "Loggy")) {
         script::PushObject(L, game.GetLoggy(), true, "Loggy");
+    } else if (!std::strcmp(key, "Input")) {
+        script::PushObject(L, game.GetInput(), true, "Input");
+    } else if (!std::strcmp(key, "Controls")) {
+        // No object while Core.Initialize runs: the controls file is loaded after it.
+        script::PushObject(L, game.GetControls(), true, "Controls");
     } else if (!std::strcmp(key, "ScreenWidth")) {
         lua_pushinteger(L, SCREEN_W);
     } else if (!std::strcmp(key, "ScreenHeight")) {

@@ -221,7 +221,10 @@ void OpenStandardLibraries(lua_State* L) {
 void RegisterScriptApi(lua_State* L) {
     // The classes in the order scripts and tools may rely on; later subsystems add theirs here.
     void (*const classes[])(lua_State*) = {
+        RegisterControlClass,
+        RegisterControlsClass,
         RegisterGameClass,
+        RegisterInputClass,
         RegisterLoggyClass,
         RegisterPointClass,
         RegisterRectangleClass,
