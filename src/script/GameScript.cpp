@@ -20,12 +20,6 @@ Game& Self(lua_State* L) {
     return *script::CheckBox<Game>(L, 1, className);
 }
 
-std::string CheckString(lua_State* L, int position) {
-    size_t length = 0;
-    const char* text = luaL_checklstring(L, position, &length);
-    return std::string(text, length);
-}
-
 int ToString(lua_State* L) {
     lua_pushfstring(L, "Tovik, version %s", engineVersion);
     return 1;
@@ -106,21 +100,21 @@ int Continue(lua_State* L) {
 
 int RegisterObject(lua_State* L) {
     Game& game = Self(L);
-    std::string path = CheckString(L, 2);
-    std::string name = CheckString(L, 3);
+    std::string path = script::CheckString(L, 2);
+    std::string name = script::CheckString(L, 3);
     game.ObjectRegistry()[std::move(name)] = std::move(path);
     return 0;
 }
 
 int UnregisterObject(lua_State* L) {
     Game& game = Self(L);
-    game.ObjectRegistry().erase(CheckString(L, 2));
+    game.ObjectRegistry().erase(script::CheckString(L, 2));
     return 0;
 }
 
 int GetObjectRegisteredPath(lua_State* L) {
     Game& game = Self(L);
-    const auto found = game.ObjectRegistry().find(CheckString(L, 2));
+    const auto found = game.ObjectRegistry().find(script::CheckString(L, 2));
     if (found == game.ObjectRegistry().end()) return 0;
     lua_pushlstring(L, found->second.data(), found->second.size());
     return 1;
