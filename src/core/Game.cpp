@@ -11,6 +11,8 @@
 #include "core/Loggy.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Font.h"
+#include "input/Controls.h"
+#include "input/Input.h"
 #include "script/Binding.h"
 #include "script/Registry.h"
 #include "script/ScriptHost.h"
@@ -45,7 +47,11 @@ const char* const optionsFile = "Data/Game/Options.state";
 Game::Game(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
 
 Game::~Game() {
+    // The input manager first, then the screen manager: in list order.
+    for (auto& manager : managers)
+        manager.reset();
     managers.clear();
+    input = nullptr;
     doubleBuffer.reset();
     screenBitmap.reset();
     defaultFont.reset();
@@ -82,6 +88,12 @@ void Game::OpenLogs() {
     loggy->Open("Script", banner + "Script Logging File\n---\n");
 }
 
+void Game::CreateInputManager() {
+    auto manager = std::make_unique<Input>(*this);
+    input = manager.get();
+    managers.push_back(std::move(manager));
+}
+
 void Game::CreateScriptHost(bool loadOptions) {
     luaState = luaL_newstate();
     if (!luaState) throw Exception("The Lua state couldn't be allocated.", "Out of memory?");
@@ -102,6 +114,10 @@ void Game::CreateScriptHost(bool loadOptions) {
 void Game::InitializeHeadless(const std::string& basePath) {
     absolutePath = basePath;
     OpenLogs();
+    CreateInputManager();
+    input->Initialize();
+    // No controls file: an empty set, as a game whose file names no controls.
+    controls = std::make_unique<Controls>();
     CreateScriptHost(false);
 }
 
@@ -154,6 +170,7 @@ void Game::Initialize() {
     LOCK_FUNCTION(OnSecondPassed);
     install_int(OnSecondPassed, 1000);
 
+    CreateInputManager();
     for (auto& manager : managers)
         manager->Initialize();
 
@@ -171,6 +188,7 @@ void Game::Initialize() {
     if (lua_pcall(luaState, 1, 0, 0) != 0) throw Exception(script::ErrorText(luaState, -1), "Syntax error?");
     lua_settop(luaState, stackHeight);
 
+    controls = LoadControls(absolutePath + "Data/Game/Controls.xml");
     counterFrequency = gametimer::CounterFrequency();
 }
 
@@ -193,7 +211,7 @@ void Game::Run() {
             manager->Update(true);
 
         // Quit test: the close box, or Escape in the input snapshot.
-        if (closeRequested) running = false;
+        if (closeRequested || input->KeyDownInEitherSnapshot(KEY_ESC)) running = false;
 
         script::CallScriptFunction(luaState, coreTable, "Update", true);
         DrawFrame();

@@ -13,7 +13,9 @@
 #include "core/Lifeline.h"
 
 class Bitmap;
+class Controls;
 class Font;
+class Input;
 class Loggy;
 class State;
 
@@ -44,6 +46,9 @@ class Game {
     const std::string& AbsolutePath() const { return absolutePath; }
     Loggy* GetLoggy() { return loggy.get(); }
     State* Options() { return options.get(); }
+    Input* GetInput() { return input; }
+    // Null until the controls file is loaded at the end of start-up.
+    Controls* GetControls() { return controls.get(); }
     Font* DefaultFont() { return defaultFont.get(); }
     Bitmap* DoubleBuffer() { return doubleBuffer.get(); }
     lua_State* LuaState() { return luaState; }
@@ -64,12 +69,14 @@ class Game {
     // Makes the Lua state and the options (loaded from their file when `loadOptions`), then
     // publishes the script API and the global `Game`.
     void CreateScriptHost(bool loadOptions);
+    void CreateInputManager();
     void ReadClock();
     void DrawFrame();
 
     std::vector<std::unique_ptr<IManager>> managers;
     std::vector<std::string> arguments;
     std::string absolutePath;
+    Input* input = nullptr; // owned in `managers`
     std::unique_ptr<Loggy> loggy;
     std::map<std::string, std::string> objectRegistry;
     std::unique_ptr<Bitmap> doubleBuffer;
@@ -77,6 +84,7 @@ class Game {
     std::unique_ptr<Font> defaultFont;
     std::unique_ptr<State> options;
     bool saveOptions = false; // only options loaded from their file are written back
+    std::unique_ptr<Controls> controls;
     bool running = false;
     bool paused = false;
     lua_State* luaState = nullptr;

@@ -23,14 +23,9 @@ const Font& Self(lua_State* L) {
 int Integer(lua_State* L, int position) {
     return static_cast<int>(luaL_checkinteger(L, position));
 }
-std::string Text(lua_State* L, int position) {
-    size_t length = 0;
-    const char* text = luaL_checklstring(L, position, &length);
-    return std::string(text, length);
-}
 
 int Create(lua_State* L) {
-    const std::string path = Text(L, 1);
+    const std::string path = script::CheckString(L, 1);
     std::unique_ptr<Font> font;
     try {
         font = std::make_unique<Font>(path);
@@ -76,7 +71,7 @@ int Draw(lua_State* L) {
     } else {
         luaL_error(L, "invalid arguments");
     }
-    const std::string text = Text(L, count);
+    const std::string text = script::CheckString(L, count);
     try {
         self.WriteLine(text, background, x, type, target, y, colour);
     } catch (const Exception& error) {
@@ -93,13 +88,13 @@ int DrawJustified(lua_State* L) {
     const int x1 = Integer(L, 3), x2 = Integer(L, 4), y = Integer(L, 5), diff = Integer(L, 6);
     const int colour = Integer(L, 7);
     const int background = count == 9 ? Integer(L, 8) : noBackground;
-    self.WriteJustified(target, Text(L, count), x1, x2, y, diff, colour, background);
+    self.WriteJustified(target, script::CheckString(L, count), x1, x2, y, diff, colour, background);
     return 0;
 }
 
 int Measure(lua_State* L) {
     const Font& self = Self(L);
-    lua_pushinteger(L, self.Measure(Text(L, 2)));
+    lua_pushinteger(L, self.Measure(script::CheckString(L, 2)));
     return 1;
 }
 

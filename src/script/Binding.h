@@ -52,6 +52,14 @@ template <class T> T* CheckBox(lua_State* L, int position, const char* className
     return static_cast<T*>(box->object);
 }
 
+// The string at `position` (numbers converted), embedded zero bytes kept; the standard argument
+// error otherwise.
+inline std::string CheckString(lua_State* L, int position) {
+    size_t length = 0;
+    const char* text = luaL_checklstring(L, position, &length);
+    return std::string(text, length);
+}
+
 // True when the value at `position` carries the class metatable of `className`. Raises nothing.
 bool IsClass(lua_State* L, int position, const char* className);
 

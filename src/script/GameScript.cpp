@@ -4,6 +4,8 @@
 #include "core/Game.h"
 #include "core/Loggy.h"
 #include "graphics/Font.h"
+#include "input/Controls.h"
+#include "input/Input.h"
 #include "script/Binding.h"
 #include "script/Registry.h"
 #include "state/State.h"
@@ -16,12 +18,6 @@ constexpr const char* className = "Game";
 
 Game& Self(lua_State* L) {
     return *script::CheckBox<Game>(L, 1, className);
-}
-
-std::string CheckString(lua_State* L, int position) {
-    size_t length = 0;
-    const char* text = luaL_checklstring(L, position, &length);
-    return std::string(text, length);
 }
 
 int ToString(lua_State* L) {
@@ -38,6 +34,11 @@ int Index(lua_State* L) {
         lua_pushstring(L, engineVersion);
     } else if (!std::strcmp(key, "Loggy")) {
         script::PushObject(L, game.GetLoggy(), true, "Loggy");
+    } else if (!std::strcmp(key, "Input")) {
+        script::PushObject(L, game.GetInput(), true, "Input");
+    } else if (!std::strcmp(key, "Controls")) {
+        // No object while Core.Initialize runs: the controls file is loaded after it.
+        script::PushObject(L, game.GetControls(), true, "Controls");
     } else if (!std::strcmp(key, "ScreenWidth")) {
         lua_pushinteger(L, SCREEN_W);
     } else if (!std::strcmp(key, "ScreenHeight")) {
@@ -99,21 +100,21 @@ int Continue(lua_State* L) {
 
 int RegisterObject(lua_State* L) {
     Game& game = Self(L);
-    std::string path = CheckString(L, 2);
-    std::string name = CheckString(L, 3);
+    std::string path = script::CheckString(L, 2);
+    std::string name = script::CheckString(L, 3);
     game.ObjectRegistry()[std::move(name)] = std::move(path);
     return 0;
 }
 
 int UnregisterObject(lua_State* L) {
     Game& game = Self(L);
-    game.ObjectRegistry().erase(CheckString(L, 2));
+    game.ObjectRegistry().erase(script::CheckString(L, 2));
     return 0;
 }
 
 int GetObjectRegisteredPath(lua_State* L) {
     Game& game = Self(L);
-    const auto found = game.ObjectRegistry().find(CheckString(L, 2));
+    const auto found = game.ObjectRegistry().find(script::CheckString(L, 2));
     if (found == game.ObjectRegistry().end()) return 0;
     lua_pushlstring(L, found->second.data(), found->second.size());
     return 1;

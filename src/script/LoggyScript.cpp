@@ -5,25 +5,19 @@
 
 namespace {
 
-std::string CheckString(lua_State* L, int position) {
-    size_t length = 0;
-    const char* text = luaL_checklstring(L, position, &length);
-    return std::string(text, length);
-}
-
 int Write(lua_State* L) {
     Loggy& loggy = *script::CheckBox<Loggy>(L, 1, "Loggy");
     if (lua_type(L, 2) == LUA_TNUMBER) {
         const lua_Integer index = lua_tointeger(L, 2);
-        const std::string text = CheckString(L, 3);
+        const std::string text = script::CheckString(L, 3);
         if (index < 0 || index > INT32_MAX || !loggy.Write(text, static_cast<int>(index)))
             luaL_error(L, "no log at index %s", std::to_string(index).c_str());
     } else if (lua_type(L, 2) == LUA_TSTRING && lua_gettop(L) >= 3) {
-        const std::string name = CheckString(L, 2);
-        const std::string text = CheckString(L, 3);
+        const std::string name = script::CheckString(L, 2);
+        const std::string text = script::CheckString(L, 3);
         if (!loggy.WriteNamed(text, name)) luaL_error(L, "no log named %s", name.c_str());
     } else {
-        loggy.WriteNamed(CheckString(L, 2), "Script");
+        loggy.WriteNamed(script::CheckString(L, 2), "Script");
     }
     return 0;
 }

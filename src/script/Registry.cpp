@@ -222,9 +222,12 @@ void RegisterScriptApi(lua_State* L) {
     // The classes in the order scripts and tools may rely on; later subsystems add theirs here.
     void (*const classes[])(lua_State*) = {
         RegisterBitmapClass,
+        RegisterControlClass,
+        RegisterControlsClass,
         RegisterFontClass,
         RegisterGameClass,
         RegisterGraphicsTable,
+        RegisterInputClass,
         RegisterLoggyClass,
         RegisterPointClass,
         RegisterRectangleClass,

@@ -15,7 +15,7 @@ expect_lines_in_order Tovik.log \
     "Timers initialized." "Mouse initialized." "Keyboard initialized." "Joystick initialized." \
     "Sound initialized." "Set graphics mode." "Game timer initialized." "Double buffer initialized." \
     "Bitmap \`screen' copied to class \`Bitmap'." "Default font loaded." \
-    "Game initialized." "Running game..." "Game finished."
+    "Initializing input handler..." "Found no joysticks." "Game initialized." "Running game..." "Game finished."
 expect_log_end Tovik.log $'Running game...\nGame finished.\n'
 expect_log Debug.log $'Debug Logging File\n---\n'
 expect_log Script.log $'Script Logging File\n---\n'

@@ -9,7 +9,9 @@ namespace {
 
 // Class name, then a Lua expression that makes a live box of it.
 const std::pair<const char*, const char*> samples[] = {
+    {"Control", "Control.Create(0, 1)"},
     {"Game", "Game"},
+    {"Input", "Game.Input"},
     {"Loggy", "Game.Loggy"},
     {"Point", "Point.Create(3, 4)"},
     {"Rectangle", "Rectangle.Create(1, 2, 3, 4)"},

@@ -28,7 +28,57 @@ function Core.Initialize(core)
     Game.Loggy:Write("Demo started on " .. tostring(Game) .. "\n")
 end
 
+-- Input: the controls of "Data/Game/Controls.xml" (loaded after Core.Initialize), a marker
+-- moved by them, and the mouse. What happens is written to the Script log.
+local controlNames = { "Up", "Down", "Left", "Right", "Jump", "Fire", "StickLeft", "StickRight" }
+local controls = nil
+local marker = { x = 320, y = 240 }
+
+local function ListControls()
+    controls = {}
+    for _, name in ipairs(controlNames) do
+        local ok, control = pcall(function() return Game.Controls[name] end)
+        if ok then
+            controls[name] = control
+            local kind = control.Type == ControlType.Keyboard and "key" or "joystick"
+            Game.Loggy:Write("Control " .. name .. ": " .. kind .. " " .. control.Button .. "\n")
+        end
+    end
+end
+
+-- The state of a named control, or nil; joystick controls only count when a joystick is there.
+local function ControlState(name)
+    local control = controls[name]
+    if not control then return nil end
+    if control.Type == ControlType.Joystick and Game.Input.JoystickTotal == 0 then return nil end
+    return control:State(Game.Input)
+end
+
+local function IsDown(name)
+    local state = ControlState(name)
+    return state == ButtonState.JustPressed or state == ButtonState.Pressed
+end
+
+local function ReactToInput()
+    if not controls then ListControls() end
+    if IsDown("Left") or IsDown("StickLeft") then marker.x = marker.x - 2 end
+    if IsDown("Right") or IsDown("StickRight") then marker.x = marker.x + 2 end
+    if IsDown("Up") then marker.y = marker.y - 2 end
+    if IsDown("Down") then marker.y = marker.y + 2 end
+    if ControlState("Jump") == ButtonState.JustPressed or ControlState("Fire") == ButtonState.JustPressed then
+        Game.Loggy:Write("Jump at " .. marker.x .. ", " .. marker.y .. "\n")
+    end
+    local pressed = Game.Input.LastKeyPressed
+    if pressed ~= -1 then Game.Loggy:Write("Key " .. pressed .. " went down\n") end
+    if Game.Input:MouseButton(MouseButton.Left) == ButtonState.JustPressed then
+        local at = Game.Input.MouseXY
+        marker.x, marker.y = at.X, at.Y
+        Game.Loggy:Write("Marker moved to the mouse at " .. tostring(at) .. "\n")
+    end
+end
+
 function Core.Update(core)
+    ReactToInput()
     frames = frames + 1
     startTime = startTime or Game.CurrentTime
     if quitAfter and Game.CurrentTime - startTime >= quitAfter then

@@ -1,0 +1,117 @@
+// The script classes Control (a free-standing or stored control) and Controls (the engine's set,
+// reached as Game.Controls).
+#include "input/Controls.h"
+#include "script/Binding.h"
+#include "script/Registry.h"
+
+namespace script {
+
+namespace {
+
+const char* const controlClass = "Control";
+const char* const controlsClass = "Controls";
+
+int ControlCreate(lua_State* L) {
+    Control control;
+    const int arguments = lua_gettop(L);
+    if (arguments >= 1) control.type = static_cast<int>(luaL_checkinteger(L, 1));
+    if (arguments >= 2) control.button = static_cast<int>(luaL_checkinteger(L, 2));
+    PushBox(L, new Control(control), false, controlClass, nullptr);
+    return 1;
+}
+
+int ControlGc(lua_State* L) {
+    return CollectBox<Control>(L, controlClass);
+}
+
+int ControlIndex(lua_State* L) {
+    const Control* control = CheckBox<Control>(L, 1, controlClass);
+    const std::string key = luaL_checkstring(L, 2);
+    if (PushMetatableEntry(L)) return 1;
+    if (key == "Type") {
+        lua_pushinteger(L, control->type);
+    } else if (key == "Button") {
+        lua_pushinteger(L, control->button);
+    } else {
+        RaiseInvalidKey(L, "%s is an invalid key");
+    }
+    return 1;
+}
+
+int ControlNewIndex(lua_State* L) {
+    Control* control = CheckBox<Control>(L, 1, controlClass);
+    const std::string key = luaL_checkstring(L, 2);
+    if (key == "Type") {
+        control->type = static_cast<int>(luaL_checkinteger(L, 3));
+    } else if (key == "Button") {
+        control->button = static_cast<int>(luaL_checkinteger(L, 3));
+    } else {
+        RaiseInvalidKey(L);
+    }
+    return 0;
+}
+
+// Input failures (a bad key code, no such joystick button) come out in the description form.
+int ControlStateMethod(lua_State* L) {
+    const Control* control = CheckBox<Control>(L, 1, controlClass);
+    const Input* input = CheckBox<Input>(L, 2, "Input");
+    if (!IsKnownControlType(control->type)) luaL_error(L, "invalid `Type'");
+    const std::optional<ButtonState> state = ControlState(*control, *input);
+    if (state)
+        lua_pushinteger(L, static_cast<int>(*state));
+    else
+        lua_pushnil(L);
+    return 1;
+}
+
+// A stored control goes out borrowed and aliases the stored object; the set's lifeline guards it.
+int ControlsIndex(lua_State* L) {
+    Controls* controls = CheckBox<Controls>(L, 1, controlsClass);
+    std::size_t length = 0;
+    const char* key = luaL_checklstring(L, 2, &length);
+    if (PushMetatableEntry(L)) return 1;
+    Control* control = controls->Find(std::string(key, length));
+    if (!control) RaiseInvalidKey(L);
+    PushBox(L, control, true, controlClass, &controls->lifeline);
+    return 1;
+}
+
+// Stores a copy: later changes to the script's control do not reach the set.
+int ControlsNewIndex(lua_State* L) {
+    Controls* controls = CheckBox<Controls>(L, 1, controlsClass);
+    std::size_t length = 0;
+    const char* key = luaL_checklstring(L, 2, &length);
+    const Control* control = CheckBox<Control>(L, 3, controlClass);
+    controls->Set(std::string(key, length), *control);
+    return 0;
+}
+
+int ControlsSaveToFile(lua_State* L) {
+    const Controls* controls = CheckBox<Controls>(L, 1, controlsClass);
+    std::size_t length = 0;
+    const char* path = luaL_checklstring(L, 2, &length);
+    SaveControls(*controls, std::string(path, length));
+    return 0;
+}
+
+} // namespace
+
+void RegisterControlClass(lua_State* L) {
+    const luaL_Reg methods[] = {{"__gc", TOVIK_FN(ControlGc)},
+                                {"__index", TOVIK_FN(ControlIndex)},
+                                {"__newindex", TOVIK_FN(ControlNewIndex)},
+                                {"State", TOVIK_FN(ControlStateMethod)},
+                                {nullptr, nullptr}};
+    const luaL_Reg statics[] = {{"Create", TOVIK_FN(ControlCreate)}, {nullptr, nullptr}};
+    RegisterClass(L, controlClass, methods, statics);
+}
+
+void RegisterControlsClass(lua_State* L) {
+    const luaL_Reg methods[] = {{"__index", TOVIK_FN(ControlsIndex)},
+                                {"__newindex", TOVIK_FN(ControlsNewIndex)},
+                                {"SaveToFile", TOVIK_FN(ControlsSaveToFile)},
+                                {nullptr, nullptr}};
+    RegisterClass(L, controlsClass, methods, nullptr);
+}
+
+} // namespace script

@@ -1,0 +1,140 @@
+#include "input/Input.h"
+
+#include <allegro.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/Exception.h"
+#include "core/Game.h"
+
+static_assert(Input::keyCount == KEY_MAX, "one snapshot byte per library key code");
+
+namespace {
+
+// The library never reports more than its arrays hold; the clamps keep a bad value from
+// reading past them.
+int LibraryJoystickCount() {
+    return std::clamp(num_joysticks, 0, MAX_JOYSTICKS);
+}
+int LibraryButtonCount(int joystick) {
+    return std::clamp(joy[joystick].num_buttons, 0, MAX_JOYSTICK_BUTTONS);
+}
+
+} // namespace
+
+Input::Input(Game& owner) : IManager(owner) {}
+
+void Input::Initialize() {
+    owner.Log("Initializing input handler...\n");
+    const int found = LibraryJoystickCount();
+    joystickButtons.clear();
+    joystickDirections.clear();
+    if (found <= 0) {
+        joystickCount = 0;
+        owner.Log("Found no joysticks.\n");
+    } else {
+        owner.Log("Found " + std::to_string(found) + (found > 1 ? " joysticks.\n" : " joystick.\n"));
+        joystickCount = found;
+        for (int i = 0; i < found; ++i) {
+            const std::size_t buttons = static_cast<std::size_t>(LibraryButtonCount(i));
+            joystickButtons.push_back({std::vector<bool>(buttons, false), std::vector<bool>(buttons, false)});
+            joystickDirections.push_back({});
+        }
+    }
+    keys.fill(0);
+    previousKeys.fill(0);
+    mouseX = mouseY = previousMouseX = previousMouseY = mouseButtons = previousMouseButtons = 0;
+}
+
+void Input::Update(bool /*active*/) {
+    if (poll_joystick() != 0) throw Exception("Joystick could not be polled.", "Was the joystick installed?");
+
+    for (int i = 0; i < joystickCount; ++i) {
+        JoystickButtons& buttons = joystickButtons[i];
+        if (buttons.previous.size() != buttons.current.size())
+            throw Exception("The copy-to joystick does not have the same amount of buttons.", "Logic error?");
+        buttons.previous = buttons.current;
+        if (static_cast<int>(buttons.current.size()) != LibraryButtonCount(i))
+            throw Exception("The 'registered' joystick somehow has a different amount of buttons.",
+                            "Logic error?");
+        for (std::size_t k = 0; k < buttons.current.size(); ++k)
+            buttons.current[k] = joy[i].button[k].b != 0;
+
+        JoystickStick& stick = joystickDirections[i];
+        stick.previous = stick.current;
+        const JOYSTICK_STICK_INFO& library = joy[i].stick[0];
+        stick.current[0] = library.axis[1].d1 != 0;
+        stick.current[1] = library.axis[1].d2 != 0;
+        stick.current[2] = library.axis[0].d1 != 0;
+        stick.current[3] = library.axis[0].d2 != 0;
+    }
+
+    previousMouseX = mouseX;
+    previousMouseY = mouseY;
+    previousMouseButtons = mouseButtons;
+    mouseX = mouse_x;
+    mouseY = mouse_y;
+    mouseButtons = mouse_b;
+
+    previousKeys = keys;
+    for (int code = 0; code < keyCount; ++code)
+        keys[code] = key[code] != 0 ? 1 : 0;
+}
+
+ButtonState Input::KeyState(int code) const {
+    if (code < 0 || code >= keyCount)
+        throw Exception("Key attempted to be accessed was out of bounds.", "Logic error?");
+    return StateOf(previousKeys[code] != 0, keys[code] != 0);
+}
+
+bool Input::KeyDownInEitherSnapshot(int code) const {
+    if (code < 0 || code >= keyCount) return false;
+    return keys[code] != 0 || previousKeys[code] != 0;
+}
+
+int Input::LastKeyPressed() const {
+    for (int code = 0; code < keyCount; ++code)
+        if (StateOf(previousKeys[code] != 0, keys[code] != 0) == ButtonState::JustPressed) return code;
+    return -1;
+}
+
+ButtonState Input::MouseButtonState(int mask) const {
+    return StateOf((previousMouseButtons & mask) != 0, (mouseButtons & mask) != 0);
+}
+
+ButtonState Input::JoystickButtonState(int button, int joystick) const {
+    if (joystick < 0 || joystick >= joystickCount || button < 0 ||
+        button >= static_cast<int>(joystickButtons[joystick].current.size()))
+        throw Exception("Out of bounds joystick index or button index.", "Logic error?");
+    const JoystickButtons& buttons = joystickButtons[joystick];
+    return StateOf(buttons.previous[button], buttons.current[button]);
+}
+
+int Input::LastJoystickButtonPressed(int joystick) const {
+    if (joystick < 0 || joystick >= joystickCount) throw Exception("Out of bounds joystick.", "Logic error?");
+    const JoystickButtons& buttons = joystickButtons[joystick];
+    for (std::size_t k = 0; k < buttons.current.size(); ++k)
+        if (StateOf(buttons.previous[k], buttons.current[k]) == ButtonState::JustPressed)
+            return static_cast<int>(k);
+    return -1;
+}
+
+JoystickDirections Input::JoystickDirection() const {
+    if (joystickCount < 1) throw Exception("Out of bounds joystick.", "Logic error?");
+    const JoystickStick& stick = joystickDirections[0];
+    // Of two opposite directions held at once, up and left win.
+    auto axis = [&stick](int first, int second, Direction& direction, ButtonState& state) {
+        int held = stick.current[first] ? first : stick.current[second] ? second : -1;
+        direction = held < 0 ? Direction::Max : static_cast<Direction>(held);
+        state = held < 0 ? ButtonState::Released : StateOf(stick.previous[held], stick.current[held]);
+    };
+    JoystickDirections result{};
+    axis(0, 1, result.vertical, result.verticalState);
+    axis(2, 3, result.horizontal, result.horizontalState);
+    return result;
+}
+
+bool Input::MouseMoved() const {
+    return previousMouseX != mouseX || previousMouseY != mouseY;
+}

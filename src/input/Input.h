@@ -1,0 +1,84 @@
+// The input manager: one snapshot per frame of the keyboard, the mouse and every joystick, kept
+// beside the previous frame's, so every query during a frame sees the same input.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/IManager.h"
+#include "core/Lifeline.h"
+
+// The same numbers as the script enumerations ButtonState and Direction.
+enum class ButtonState { JustPressed = 0, JustReleased = 1, Released = 2, Pressed = 3 };
+enum class Direction { Up = 0, Down = 1, Left = 2, Right = 3, Max = 4 };
+
+// The one rule that turns a (previous, current) pair of down flags into a state.
+constexpr ButtonState StateOf(bool previous, bool current) {
+    if (current) return previous ? ButtonState::Pressed : ButtonState::JustPressed;
+    return previous ? ButtonState::JustReleased : ButtonState::Released;
+}
+
+// Joystick 0's stick; an axis with no direction held has direction Max and state Released.
+struct JoystickDirections {
+    Direction vertical;
+    Direction horizontal;
+    ButtonState verticalState;
+    ButtonState horizontalState;
+};
+
+struct MouseVector {
+    int x;
+    int y;
+};
+
+class Input : public IManager {
+  public:
+    static constexpr int keyCount = 127; // key codes 0..126
+
+    explicit Input(Game& owner);
+
+    // Logs, counts the joysticks and clears both snapshots.
+    void Initialize() override;
+    // Takes this frame's snapshot; the argument is ignored.
+    void Update(bool active) override;
+
+    // Every query reads the snapshots; each throws Exception on an index out of range.
+    ButtonState KeyState(int key) const;
+    // Down in this frame's snapshot or the previous one; false for a code out of range.
+    bool KeyDownInEitherSnapshot(int key) const;
+    int LastKeyPressed() const;
+    ButtonState MouseButtonState(int mask) const;
+    ButtonState JoystickButtonState(int button, int joystick) const;
+    int LastJoystickButtonPressed(int joystick) const;
+    JoystickDirections JoystickDirection() const;
+    bool MouseMoved() const;
+    MouseVector MouseXY() const { return {mouseX, mouseY}; }
+    // Previous minus current on each axis.
+    MouseVector MouseDifference() const { return {previousMouseX - mouseX, previousMouseY - mouseY}; }
+    int JoystickTotal() const { return joystickCount; }
+
+    Lifeline lifeline;
+
+  private:
+    struct JoystickButtons {
+        std::vector<bool> current;
+        std::vector<bool> previous;
+    };
+    // 0 up, 1 down, 2 left, 3 right; current first, then previous.
+    struct JoystickStick {
+        std::array<bool, 4> current{};
+        std::array<bool, 4> previous{};
+    };
+
+    std::array<std::uint8_t, keyCount> keys{};
+    std::array<std::uint8_t, keyCount> previousKeys{};
+    int mouseX = 0;
+    int mouseY = 0;
+    int previousMouseX = 0;
+    int previousMouseY = 0;
+    int mouseButtons = 0;
+    int previousMouseButtons = 0;
+    int joystickCount = 0;
+    std::vector<JoystickButtons> joystickButtons;
+    std::vector<JoystickStick> joystickDirections;
+};

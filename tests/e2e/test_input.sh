@@ -1,0 +1,102 @@
+# Input in the real executable: Escape ends the run, keys and the mouse reach the game script,
+# and the controls file is loaded at the end of start-up.
+source "$(dirname "$0")/lib.sh" "$1"
+
+# Runs the game under Xvfb while ACTIONS (a shell snippet using xdotool) run against its window;
+# sets EXIT. The game must end by itself (or through the actions) within 30 seconds.
+run_game_with() {
+    local actions=$1
+    cat > "$WORK/drive.sh" <<EOS
+"$GAME/tovik" > "$WORK/stdout.txt" 2>&1 &
+pid=\$!
+W=\$(timeout 20 xdotool search --sync --name '^Tovik\$' | head -1)
+if [ -n "\$W" ]; then
+    xdotool mousemove 320 240
+    xdotool windowfocus --sync "\$W"
+    $actions
+fi
+for i in \$(seq 300); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+kill \$pid 2>/dev/null
+wait \$pid
+EOS
+    EXIT=0
+    PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
+}
+
+echo "== holding Escape ends the run normally"
+game_script <<EOF2
+$GAME_PRELUDE
+Core = {}
+function Core.Initialize(core) Game.Options.SavedOnEscape = true end
+function Core.Update(core) end
+EOF2
+run_game_with 'sleep 0.5; xdotool keydown Escape; sleep 0.3; xdotool keyup Escape'
+expect_exit 0
+grep -q SavedOnEscape "$GAME/Data/Game/Options.state" && pass "options saved after Escape" || fail "options not saved"
+expect_log_end Tovik.log $'Running game...\nGame finished.\n'
+expect_lines_in_order Tovik.log "Default font loaded." "Initializing input handler..." "Found no joysticks." \
+    "Game initialized."
+
+echo "== a key press reaches the script as JustPressed, then Pressed; the mouse too"
+game_script <<EOF2
+$GAME_PRELUDE
+Core = {}
+local names = { [0] = "JustPressed", "JustReleased", "Released", "Pressed" }
+local last = nil
+function Core.Initialize(core)
+    local ok, message = pcall(function() return Game.Controls.Jump end)
+    -- Without the position the error starts with.
+    message = tostring(message):gsub("^.-:%d+: ", "")
+    Game.Loggy:Write("Controls during Initialize: " .. message .. "\n")
+end
+function Core.Update(core)
+    if not last then
+        last = ButtonState.Released
+        Game.Loggy:Write("Jump is key " .. Game.Controls.Jump.Button .. "\n")
+    end
+    local state = Game.Input:KeyState(Key.A)
+    if state ~= last then
+        Game.Loggy:Write("A " .. names[state] .. "\n")
+        last = state
+    end
+    if Game.Input.LastKeyPressed ~= -1 then
+        Game.Loggy:Write("Last key " .. Game.Input.LastKeyPressed .. "\n")
+    end
+    if Game.Input:MouseButton(MouseButton.Left) == ButtonState.JustPressed then
+        local at = Game.Input.MouseXY
+        Game.Loggy:Write("Left button at " .. at.X .. " " .. at.Y .. "\n")
+    end
+    if state == ButtonState.JustReleased then Game:Quit() end
+end
+EOF2
+run_game_with 'sleep 0.5; xdotool mousemove 100 120; sleep 0.2; xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 0.2
+    xdotool keydown a; sleep 0.3; xdotool keyup a'
+expect_exit 0
+expect_lines_in_order Script.log "Controls during Initialize: at position 1 in stack: expected valid Controls, got null" \
+    "Jump is key 75" "Left button at 100 120" "A JustPressed" "Last key 1" "A Pressed" "A JustReleased"
+expect_log_end Tovik.log $'Game finished.\n'
+
+echo "== a missing controls file fails the start-up after Core.Initialize"
+game_script <<EOF2
+$GAME_PRELUDE
+Core = {}
+function Core.Initialize(core) Game.Loggy:Write("Initialize ran\n") end
+EOF2
+mv "$GAME/Data/Game/Controls.xml" "$WORK/Controls.xml"
+run_game
+expect_exit 1
+expect_log Script.log "Initialize ran"
+expect_log_end Tovik.log "Couldn't initialize game.
+$GAME/Data/Game/Controls.xml couldn't be loaded. (Invalid permissions? Missing file?)
+"
+
+echo "== a controls file with a stray element fails the start-up"
+printf '<Controls><Control Name="a" Type="0" Button="1"/><Stray/></Controls>' > "$GAME/Data/Game/Controls.xml"
+run_game
+expect_exit 1
+expect_log_end Tovik.log "Couldn't initialize game.
+$GAME/Data/Game/Controls.xml is missing the attribute \`Name'. (Syntax error?)
+"
+mv "$WORK/Controls.xml" "$GAME/Data/Game/Controls.xml"
+
+finish

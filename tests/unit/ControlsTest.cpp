@@ -1,0 +1,169 @@
+// The controls file (load and save) and the control set's ownership of replaced controls.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "core/Exception.h"
+#include "input/Controls.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ControlsFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder =
+            fs::temp_directory_path() / ("tovik-controls-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        path = (folder / "Controls.xml").string();
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    std::string Read() const {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The exception's message and reason, or "no error".
+    std::string LoadError() {
+        try {
+            LoadControls(path);
+        } catch (const Exception& error) {
+            return error.Message() + " | " + error.Reason();
+        }
+        return "no error";
+    }
+
+    fs::path folder;
+    std::string path;
+};
+
+TEST_F(ControlsFile, LoadsControlsFromTheFirstControlElementOnAndTheLaterDuplicateWins) {
+    Write("<?xml version=\"1.0\" ?>\n"
+          "<Controls>\n"
+          "  <Comment Name=\"Ignored\" />\n"
+          "  <!-- a comment -->\n"
+          "  <Control Name=\"Jump\" Type=\"0\" Button=\"75\" />\n"
+          "  <Control Name=\"Left\" Type=\"1\" Button=\"-3\" />\n"
+          "  <Control Name=\"Jump\" Type=\"1\" Button=\"2\" />\n"
+          "</Controls>\n");
+    const auto controls = LoadControls(path);
+    ASSERT_EQ(controls->Entries().size(), 2u);
+    EXPECT_EQ(controls->Find("Ignored"), nullptr);
+    ASSERT_NE(controls->Find("Jump"), nullptr);
+    EXPECT_EQ(controls->Find("Jump")->type, 1);
+    EXPECT_EQ(controls->Find("Jump")->button, 2);
+    EXPECT_EQ(controls->Find("Left")->type, 1);
+    EXPECT_EQ(controls->Find("Left")->button, -3);
+}
+
+TEST_F(ControlsFile, LoadsWithoutADeclarationAndARootWithoutControlsIsEmpty) {
+    Write("<Controls><Other Name=\"x\" Type=\"0\" Button=\"1\"/></Controls>");
+    EXPECT_TRUE(LoadControls(path)->Entries().empty());
+}
+
+TEST_F(ControlsFile, MalformedFilesFailWithTheirMessages) {
+    const std::string inPath = path;
+    const struct {
+        const char* text;
+        std::string error;
+    } cases[] = {
+        {"<Root><Control Name=\"a\" Type=\"0\" Button=\"1\"/></Root>",
+         inPath + " is missing the root element. | Syntax error?"},
+        {"<!--Controls--><Controls/>", inPath + " is missing the root element. | Syntax error?"},
+        {"<Controls><Control Name=\"a\" Type=\"0\" Button=\"1\"/><Stray/></Controls>",
+         inPath + " is missing the attribute `Name'. | Syntax error?"},
+        {"<Controls><Control Name=\"a\" Type=\"0\" Button=\"1\"/><Stray Name=\"b\" Button=\"1\"/></Controls>",
+         "Failed to read `Type' attribute. | Syntax error?"},
+        {"<Controls><Control Name=\"a\" Type=\"x\" Button=\"1\"/></Controls>",
+         "Failed to read `Type' attribute. | Syntax error?"},
+        {"<Controls><Control Name=\"a\" Type=\"0\"/></Controls>",
+         "Failed to read `Button' attribute. | Syntax error?"},
+        {"<Controls><Control Name=\"a\" Type=\"0\" Button=\"left\"/></Controls>",
+         "Failed to read `Button' attribute. | Syntax error?"},
+        {"<Controls><Control Name=\"a\"",
+         inPath + " couldn't be loaded. | Invalid permissions? Missing file?"},
+    };
+    for (const auto& entry : cases) {
+        Write(entry.text);
+        EXPECT_EQ(LoadError(), entry.error) << entry.text;
+    }
+    fs::remove(path);
+    EXPECT_EQ(LoadError(), inPath + " couldn't be loaded. | Invalid permissions? Missing file?");
+}
+
+TEST_F(ControlsFile, SavesInAscendingByteOrderOfNames) {
+    Write("<Controls>"
+          "<Control Name=\"b\" Type=\"0\" Button=\"2\"/>"
+          "<Control Name=\"ab\" Type=\"1\" Button=\"-4\"/>"
+          "<Control Name=\"\xC3\xA9\" Type=\"0\" Button=\"5\"/>"
+          "<Control Name=\"a\" Type=\"0\" Button=\"1\"/>"
+          "<Control Name=\"B &amp; C\" Type=\"1\" Button=\"3\"/>"
+          "<Control Name=\"b\" Type=\"0\" Button=\"9\"/>"
+          "</Controls>");
+    SaveControls(*LoadControls(path), path);
+    EXPECT_EQ(Read(), "<?xml version=\"1.0\" ?>\n"
+                      "<Controls>\n"
+                      "    <Control Name=\"B &amp; C\" Type=\"1\" Button=\"3\" />\n"
+                      "    <Control Name=\"a\" Type=\"0\" Button=\"1\" />\n"
+                      "    <Control Name=\"ab\" Type=\"1\" Button=\"-4\" />\n"
+                      "    <Control Name=\"b\" Type=\"0\" Button=\"9\" />\n"
+                      "    <Control Name=\"\xC3\xA9\" Type=\"0\" Button=\"5\" />\n"
+                      "</Controls>\n");
+    const auto reloaded = LoadControls(path);
+    EXPECT_EQ(reloaded->Entries().size(), 5u);
+    EXPECT_EQ(reloaded->Find("B & C")->button, 3);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+TEST_F(ControlsFile, AnEmptySetSavesTheDeclarationAndAnEmptyRoot) {
+    SaveControls(Controls(), path);
+    EXPECT_EQ(Read(), "<?xml version=\"1.0\" ?>\n<Controls />\n");
+    EXPECT_TRUE(LoadControls(path)->Entries().empty());
+}
+
+TEST_F(ControlsFile, AFailedSaveIsReportedAndKeepsThePreviousFile) {
+    const std::string previous = "<Controls><Control Name=\"a\" Type=\"0\" Button=\"1\"/></Controls>";
+    Write(previous);
+    Controls controls;
+    controls.Set("b", {1, 2});
+
+    // Something in the way of the temporary file: nothing can be written.
+    fs::create_directory(path + ".tmp");
+    try {
+        SaveControls(controls, path);
+        FAIL() << "the save went through";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), path + " couldn't be written.");
+        EXPECT_EQ(error.Reason(), "Out of disk space? Invalid permissions?");
+    }
+    EXPECT_EQ(Read(), previous);
+
+    const std::string nowhere = (folder / "missing" / "Controls.xml").string();
+    EXPECT_THROW(SaveControls(controls, nowhere), Exception);
+    EXPECT_FALSE(fs::exists(nowhere));
+}
+
+TEST(ControlSet, AReplacedControlStaysValidWhileTheSetLives) {
+    Controls controls;
+    controls.Set("Jump", {0, 75});
+    Control* old = controls.Find("Jump");
+    controls.Set("Jump", {1, 3});
+    Control* stored = controls.Find("Jump");
+    ASSERT_NE(old, stored);
+    EXPECT_EQ(old->button, 75); // still readable (sanitizers catch a dangling one)
+    old->button = 76;           // and writable, without reaching the set
+    EXPECT_EQ(stored->type, 1);
+    EXPECT_EQ(stored->button, 3);
+    EXPECT_EQ(controls.Entries().size(), 1u);
+}
+
+} // namespace
