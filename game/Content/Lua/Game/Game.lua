@@ -127,4 +127,18 @@ function Core.Draw(core, target)
     Graphics.SetTranslucentBlender(128)
     scene.sprite:DrawTrans(target, x, 320)
     Graphics.SetSolidMode()
+
+    -- The marker the arrow keys and a left click move, and the controls that move it.
+    target:DrawPrimitive(Rectangle.Create(marker.x - 4, marker.y - 4, 8, 8), PrimitiveMode.Filled, scene.white)
+    local line = 380
+    font:Draw(target, FontDrawType.Left, 40, line, scene.white, "Controls (Data/Game/Controls.xml):")
+    for _, name in ipairs(controlNames) do
+        local control = controls and controls[name]
+        if control then
+            line = line + 10
+            local kind = control.Type == ControlType.Keyboard and "key" or "joystick"
+            font:Draw(target, FontDrawType.Left, 56, line, scene.white, name .. ": " .. kind .. " " .. control.Button)
+        end
+    end
+    font:Draw(target, FontDrawType.Right, 600, 380, scene.white, "Mouse at " .. tostring(Game.Input.MouseXY))
 end
