@@ -37,7 +37,8 @@ bool HasClass(lua_State* L, int position, Cached cached, const char* className) 
 
 // The object of a box already known to be of the class; a null or dead one raises.
 template <class T> T& Unbox(lua_State* L, int position, const char* className) {
-    auto* box = static_cast<script::Box*>(lua_touserdata(L, position));
+    script::Box* box = script::ToBox(L, position, className);
+    if (!box) luaL_typerror(L, position, className);
     if (script::IsStale(box))
         luaL_error(L, "at position %d in stack: expected valid %s, got null", position, className);
     return *static_cast<T*>(box->object);

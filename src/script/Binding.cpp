@@ -1,5 +1,7 @@
 #include "script/Binding.h"
 
+#include <cstring>
+
 namespace script {
 
 void RegisterClass(lua_State* L, const char* name, const luaL_Reg* methods, const luaL_Reg* statics) {
@@ -19,6 +21,7 @@ void RegisterClass(lua_State* L, const char* name, const luaL_Reg* methods, cons
 void PushBox(lua_State* L, void* object, bool borrowed, const char* className, const Lifeline* life) {
     // lua_newuserdata raises Lua's own memory error when it has no memory left.
     auto* box = static_cast<Box*>(lua_newuserdata(L, sizeof(Box)));
+    box->className = className;
     box->object = object;
     box->borrowed = borrowed;
     box->hasLife = life != nullptr;
@@ -32,7 +35,16 @@ void PushBox(lua_State* L, void* object, bool borrowed, const char* className, c
 }
 
 Box* CheckBoxRaw(lua_State* L, int position, const char* className) {
-    return static_cast<Box*>(luaL_checkudata(L, position, className));
+    luaL_checkudata(L, position, className);
+    Box* box = ToBox(L, position, className);
+    if (!box) luaL_typerror(L, position, className);
+    return box;
+}
+
+Box* ToBox(lua_State* L, int position, const char* className) {
+    if (lua_type(L, position) != LUA_TUSERDATA || lua_objlen(L, position) != sizeof(Box)) return nullptr;
+    auto* box = static_cast<Box*>(lua_touserdata(L, position));
+    return std::strcmp(box->className, className) == 0 ? box : nullptr;
 }
 
 bool IsStale(const Box* box) {

@@ -14,6 +14,7 @@ namespace script {
 // A full userdata holding a reference to an engine object. `life` says whether the object is
 // still there: a box whose lifeline has ended behaves exactly like a box holding null.
 struct Box {
+    const char* className; // the class the box was made for; a static string
     void* object;
     bool borrowed;
     bool hasLife;
@@ -36,6 +37,10 @@ template <class T> void PushObject(lua_State* L, T* object, bool borrowed, const
 
 // The box at `position`, which must be a box of `className` (standard argument error otherwise).
 Box* CheckBoxRaw(lua_State* L, int position, const char* className);
+
+// The box at `position` when it is a genuine box made for `className`, else null. The metatable
+// alone does not prove it: the debug library can give any userdata any metatable.
+Box* ToBox(lua_State* L, int position, const char* className);
 
 // True when the box's object is gone or null.
 bool IsStale(const Box* box);
