@@ -16,68 +16,17 @@ constexpr const char* bitmapClass = "Bitmap";
 constexpr const char* pointClass = "Point";
 constexpr const char* rectangleClass = "Rectangle";
 
-// Drawing is called thousands of times a frame: every Bitmap function keeps the metatables of
-// Bitmap, Point and Rectangle in its upvalues (filled on first use) and compares a value's
-// metatable with them instead of looking the class name up in the registry on every call.
-enum Cached { bitmapMetatable = 1, pointMetatable, rectangleMetatable, cachedCount = rectangleMetatable };
-
-void FillCache(lua_State* L, Cached cached, const char* className) {
-    if (!lua_isnil(L, lua_upvalueindex(cached))) return;
-    luaL_getmetatable(L, className);
-    lua_replace(L, lua_upvalueindex(cached));
-}
-
-bool HasClass(lua_State* L, int position, Cached cached, const char* className) {
-    FillCache(L, cached, className);
-    if (!lua_getmetatable(L, position)) return false;
-    const bool same = lua_rawequal(L, -1, lua_upvalueindex(cached)) != 0;
-    lua_pop(L, 1);
-    return same;
-}
-
-// The object of a box already known to be of the class; a null or dead one raises.
-template <class T> T& Unbox(lua_State* L, int position, const char* className) {
-    script::Box* box = script::ToBox(L, position, className);
-    if (!box) luaL_typerror(L, position, className);
-    if (script::IsStale(box))
-        luaL_error(L, "at position %d in stack: expected valid %s, got null", position, className);
-    return *static_cast<T*>(box->object);
-}
-
-// What script::CheckBox does, through the cache.
-template <class T> T& Fetch(lua_State* L, int position, Cached cached, const char* className) {
-    if (!HasClass(L, position, cached, className)) return *script::CheckBox<T>(L, position, className);
-    return Unbox<T>(L, position, className);
-}
-
-// Point, Rectangle or neither (0), with one look at the value's metatable.
-int ShapeClass(lua_State* L, int position) {
-    FillCache(L, pointMetatable, pointClass);
-    FillCache(L, rectangleMetatable, rectangleClass);
-    if (!lua_getmetatable(L, position)) return 0;
-    int found = 0;
-    if (lua_rawequal(L, -1, lua_upvalueindex(pointMetatable)))
-        found = pointMetatable;
-    else if (lua_rawequal(L, -1, lua_upvalueindex(rectangleMetatable)))
-        found = rectangleMetatable;
-    lua_pop(L, 1);
-    return found;
-}
-
 Bitmap& Self(lua_State* L) {
-    return Fetch<Bitmap>(L, 1, bitmapMetatable, bitmapClass);
+    return *script::CheckBox<Bitmap>(L, 1, bitmapClass);
 }
 Bitmap& Target(lua_State* L) {
-    return Fetch<Bitmap>(L, 2, bitmapMetatable, bitmapClass);
+    return *script::CheckBox<Bitmap>(L, 2, bitmapClass);
 }
 const Point& PointAt(lua_State* L, int position) {
-    return Fetch<Point>(L, position, pointMetatable, pointClass);
+    return *script::CheckBox<Point>(L, position, pointClass);
 }
 const Rectangle& RectangleAt(lua_State* L, int position) {
-    return Fetch<Rectangle>(L, position, rectangleMetatable, rectangleClass);
-}
-bool IsPoint(lua_State* L, int position) {
-    return HasClass(L, position, pointMetatable, pointClass);
+    return *script::CheckBox<Rectangle>(L, position, rectangleClass);
 }
 
 int Integer(lua_State* L, int position) {
@@ -119,11 +68,7 @@ int Create(lua_State* L) {
 int Index(lua_State* L) {
     Bitmap& self = Self(L);
     const std::string_view key = luaL_checklstring(L, 2, nullptr);
-    // Methods first: the receiver's metatable is the cached one.
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(bitmapMetatable));
-    if (!lua_isnil(L, -1)) return 1;
-    lua_pop(L, 1);
+    if (script::PushMetatableEntry(L)) return 1;
     if (key == "Width") {
         lua_pushinteger(L, self.Width());
     } else if (key == "Height") {
@@ -163,7 +108,7 @@ int BlitTo(lua_State* L) {
         self.BlitTo(target, 0, 0, 0, 0, self.Width(), self.Height());
         break;
     case 3:
-        if (IsPoint(L, 3)) {
+        if (script::IsClass(L, 3, pointClass)) {
             const Point& p = PointAt(L, 3);
             self.BlitTo(target, p.x, p.y, 0, 0, self.Width(), self.Height());
         } else {
@@ -235,17 +180,16 @@ int DrawTrans(lua_State* L) {
 
 int DrawPrimitive(lua_State* L) {
     Bitmap& self = Self(L);
-    const int shape = ShapeClass(L, 2);
-    if (shape == pointMetatable) {
-        const Point& p = Unbox<Point>(L, 2, pointClass);
+    if (script::IsClass(L, 2, pointClass)) {
+        const Point& p = PointAt(L, 2);
         if (lua_gettop(L) <= 3) {
             self.DrawPoint(p.x, p.y, Integer(L, 3));
         } else {
             const Point& q = PointAt(L, 3);
             self.DrawLine(p.x, p.y, q.x, q.y, Integer(L, 4));
         }
-    } else if (shape == rectangleMetatable) {
-        const Rectangle& r = Unbox<Rectangle>(L, 2, rectangleClass);
+    } else if (script::IsClass(L, 2, rectangleClass)) {
+        const Rectangle& r = RectangleAt(L, 2);
         const int colour = Integer(L, 4);
         const int mode = Integer(L, 3);
         // A bad mode leaves as an engine error in the description form.
@@ -272,8 +216,4 @@ void script::RegisterBitmapClass(lua_State* L) {
                                 {nullptr, nullptr}};
     const luaL_Reg statics[] = {{"Create", TOVIK_FN(Create)}, {nullptr, nullptr}};
     RegisterClass(L, bitmapClass, methods, statics);
-    // Registered again into the metatable left on the stack, each with its empty caches.
-    for (int i = 0; i < cachedCount; ++i)
-        lua_pushnil(L);
-    luaI_openlib(L, nullptr, methods, cachedCount);
 }

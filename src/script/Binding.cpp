@@ -35,7 +35,8 @@ void PushBox(lua_State* L, void* object, bool borrowed, const char* className, c
 }
 
 Box* CheckBoxRaw(lua_State* L, int position, const char* className) {
-    luaL_checkudata(L, position, className);
+    // The class a box was made for decides, not its metatable: that is both safe against a
+    // metatable swapped by the debug library and cheaper than a registry lookup per argument.
     Box* box = ToBox(L, position, className);
     if (!box) luaL_typerror(L, position, className);
     return box;
@@ -53,6 +54,10 @@ bool IsStale(const Box* box) {
 }
 
 bool IsClass(lua_State* L, int position, const char* className) {
+    // A box answers by the class it was made for (no registry lookup); any other value by its
+    // metatable.
+    if (lua_type(L, position) == LUA_TUSERDATA && lua_objlen(L, position) == sizeof(Box))
+        return ToBox(L, position, className) != nullptr;
     if (!lua_getmetatable(L, position)) return false;
     luaL_getmetatable(L, className);
     const bool same = lua_rawequal(L, -1, -2) != 0;

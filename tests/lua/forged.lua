@@ -1,5 +1,5 @@
 -- Boxes cannot be forged: a box given another class's metatable through the debug library, or a
--- foreign userdata given a class metatable, is refused like any value of the wrong class.
+-- foreign userdata given a class metatable, is still taken for what it is, never read as another class.
 return {
     { name = "point dressed as a rectangle",
       code = "local p = Point.Create(1, 2) debug.setmetatable(p, getmetatable(Rectangle.Create())) return tostring(p)",
@@ -16,7 +16,7 @@ return {
     { name = "rectangle dressed as a bitmap target",
       code = "local r = Rectangle.Create() debug.setmetatable(r, getmetatable(Bitmap.Create(2, 2))) Bitmap.Create(2, 2):BlitTo(r)",
       error = "bad argument #1 to 'BlitTo' (Bitmap expected, got userdata)" },
-    { name = "rectangle dressed as a point in a drawing call",
+    { name = "rectangle dressed as a point is still taken as a rectangle",
       code = "local r = Rectangle.Create() debug.setmetatable(r, getmetatable(Point.Create())) Bitmap.Create(2, 2):DrawPrimitive(r, 5)",
-      error = "bad argument #1 to 'DrawPrimitive' (Point expected, got userdata)" },
+      error = "bad argument #3 to 'DrawPrimitive' (number expected, got no value)" },
 }
