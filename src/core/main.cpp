@@ -4,6 +4,17 @@
 #include "core/Exception.h"
 #include "core/Game.h"
 
+namespace {
+// Writes how a stage of the run failed to the engine log; returns the exit code.
+int LogFailure(Game& game, const std::string& heading, const std::exception& error) {
+    if (const auto* engineError = dynamic_cast<const Exception*>(&error))
+        game.Log(heading + engineError->Message() + " (" + engineError->Reason() + ")\n");
+    else
+        game.Log(error.what());
+    return 1;
+}
+} // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
     // Not torn down on the failure returns: the options must not be saved after a failed run.
@@ -16,23 +27,15 @@ int main(int argc, char** argv) {
         allegro_message("Tovik could not be initialized!\nReason: %s [%s]", error.Message().c_str(),
                         error.Reason().c_str());
         return -1;
-    } catch (const Exception& error) {
-        game->Log("Couldn't initialize game.\n" + error.Message() + " (" + error.Reason() + ")\n");
-        return 1;
     } catch (const std::exception& error) {
-        game->Log(error.what());
-        return 1;
+        return LogFailure(*game, "Couldn't initialize game.\n", error);
     }
     game->Log("Game initialized.\nRunning game...\n");
 
     try {
         game->Run();
-    } catch (const Exception& error) {
-        game->Log("Couldn't run game.\n" + error.Message() + " (" + error.Reason() + ")\n");
-        return 1;
     } catch (const std::exception& error) {
-        game->Log(error.what());
-        return 1;
+        return LogFailure(*game, "Couldn't run game.\n", error);
     }
     game->Log("Game finished.\n");
     delete game;

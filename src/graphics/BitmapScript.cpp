@@ -29,15 +29,11 @@ const Rectangle& RectangleAt(lua_State* L, int position) {
     return *script::CheckBox<Rectangle>(L, position, rectangleClass);
 }
 
-int Integer(lua_State* L, int position) {
-    return static_cast<int>(luaL_checkinteger(L, position));
-}
-
 // Count integers from `first` on, read in order so that the first bad one is reported.
 template <int Count> std::array<int, Count> Integers(lua_State* L, int first) {
     std::array<int, Count> values{};
     for (int i = 0; i < Count; ++i)
-        values[i] = Integer(L, first + i);
+        values[i] = script::CheckInt(L, first + i);
     return values;
 }
 
@@ -53,9 +49,9 @@ int Create(lua_State* L) {
         if (lua_type(L, 1) == LUA_TSTRING)
             bitmap = std::make_unique<Bitmap>(lua_tostring(L, 1));
         else {
-            const int width = Integer(L, 1);
-            const int height = Integer(L, 2);
-            const int colour = lua_gettop(L) == 2 ? 0 : Integer(L, 3);
+            const int width = script::CheckInt(L, 1);
+            const int height = script::CheckInt(L, 2);
+            const int colour = lua_gettop(L) == 2 ? 0 : script::CheckInt(L, 3);
             bitmap = std::make_unique<Bitmap>(width, height, colour);
         }
     } catch (const Exception& error) {
@@ -140,7 +136,7 @@ int BlitTo(lua_State* L) {
 
 int Clear(lua_State* L) {
     Bitmap& self = Self(L);
-    self.Clear(lua_gettop(L) == 1 ? 0 : Integer(L, 2));
+    self.Clear(lua_gettop(L) == 1 ? 0 : script::CheckInt(L, 2));
     return 0;
 }
 
@@ -153,8 +149,8 @@ bool ReadPosition(lua_State* L, int& x, int& y) {
         return true;
     }
     if (lua_gettop(L) == 4) {
-        x = Integer(L, 3);
-        y = Integer(L, 4);
+        x = script::CheckInt(L, 3);
+        y = script::CheckInt(L, 4);
         return true;
     }
     return false;
@@ -183,15 +179,15 @@ int DrawPrimitive(lua_State* L) {
     if (script::IsClass(L, 2, pointClass)) {
         const Point& p = PointAt(L, 2);
         if (lua_gettop(L) <= 3) {
-            self.DrawPoint(p.x, p.y, Integer(L, 3));
+            self.DrawPoint(p.x, p.y, script::CheckInt(L, 3));
         } else {
             const Point& q = PointAt(L, 3);
-            self.DrawLine(p.x, p.y, q.x, q.y, Integer(L, 4));
+            self.DrawLine(p.x, p.y, q.x, q.y, script::CheckInt(L, 4));
         }
     } else if (script::IsClass(L, 2, rectangleClass)) {
         const Rectangle& r = RectangleAt(L, 2);
-        const int colour = Integer(L, 4);
-        const int mode = Integer(L, 3);
+        const int colour = script::CheckInt(L, 4);
+        const int mode = script::CheckInt(L, 3);
         // A bad mode leaves as an engine error in the description form.
         self.DrawRectangle({r.x, r.y, r.width, r.height}, mode, colour);
     }

@@ -20,10 +20,6 @@ constexpr int noBackground = -1;
 const Font& Self(lua_State* L) {
     return *script::CheckBox<Font>(L, 1, fontClass);
 }
-int Integer(lua_State* L, int position) {
-    return static_cast<int>(luaL_checkinteger(L, position));
-}
-
 int Create(lua_State* L) {
     const std::string path = script::CheckString(L, 1);
     std::unique_ptr<Font> font;
@@ -54,20 +50,20 @@ int Index(lua_State* L) {
 int Draw(lua_State* L) {
     const Font& self = Self(L);
     Bitmap& target = *script::CheckBox<Bitmap>(L, 2, bitmapClass);
-    const int type = Integer(L, 3);
+    const int type = script::CheckInt(L, 3);
     const int count = lua_gettop(L);
     int x = 0, y = 0, colour = 0, background = noBackground;
     if (count == 6 || (count == 7 && script::IsClass(L, 4, pointClass))) {
         const Point& p = *script::CheckBox<Point>(L, 4, pointClass);
         x = p.x;
         y = p.y;
-        colour = Integer(L, 5);
-        if (count == 7) background = Integer(L, 6);
+        colour = script::CheckInt(L, 5);
+        if (count == 7) background = script::CheckInt(L, 6);
     } else if (count == 7 || count == 8) {
-        x = Integer(L, 4);
-        y = Integer(L, 5);
-        colour = Integer(L, 6);
-        if (count == 8) background = Integer(L, 7);
+        x = script::CheckInt(L, 4);
+        y = script::CheckInt(L, 5);
+        colour = script::CheckInt(L, 6);
+        if (count == 8) background = script::CheckInt(L, 7);
     } else {
         luaL_error(L, "invalid arguments");
     }
@@ -85,9 +81,10 @@ int DrawJustified(lua_State* L) {
     Bitmap& target = *script::CheckBox<Bitmap>(L, 2, bitmapClass);
     const int count = lua_gettop(L);
     if (count != 8 && count != 9) return 0;
-    const int x1 = Integer(L, 3), x2 = Integer(L, 4), y = Integer(L, 5), diff = Integer(L, 6);
-    const int colour = Integer(L, 7);
-    const int background = count == 9 ? Integer(L, 8) : noBackground;
+    const int x1 = script::CheckInt(L, 3), x2 = script::CheckInt(L, 4), y = script::CheckInt(L, 5),
+              diff = script::CheckInt(L, 6);
+    const int colour = script::CheckInt(L, 7);
+    const int background = count == 9 ? script::CheckInt(L, 8) : noBackground;
     self.WriteJustified(target, script::CheckString(L, count), x1, x2, y, diff, colour, background);
     return 0;
 }

@@ -5,10 +5,6 @@
 
 namespace {
 
-int Integer(lua_State* L, int position) {
-    return static_cast<int>(luaL_checkinteger(L, position));
-}
-
 // `Game.Options[key]` looked up exactly as a script would, __index included at every step; on
 // unless nil or false. A failing lookup is raised from the calling function.
 bool OptionSwitch(lua_State* L, const char* key) {
@@ -23,16 +19,16 @@ bool OptionSwitch(lua_State* L, const char* key) {
 int MakeColor(lua_State* L) {
     const int count = lua_gettop(L);
     if (count != 3 && count != 4) luaL_error(L, "invalid arguments");
-    const int red = Integer(L, 1);
-    const int green = Integer(L, 2);
-    const int blue = Integer(L, 3);
+    const int red = script::CheckInt(L, 1);
+    const int green = script::CheckInt(L, 2);
+    const int blue = script::CheckInt(L, 3);
     lua_pushinteger(L, count == 3 ? graphics::MakeColor(red, green, blue)
-                                  : graphics::MakeColor(red, green, blue, Integer(L, 4)));
+                                  : graphics::MakeColor(red, green, blue, script::CheckInt(L, 4)));
     return 1;
 }
 
 template <int (*Component)(int)> int GetComponent(lua_State* L) {
-    lua_pushinteger(L, Component(Integer(L, 1)));
+    lua_pushinteger(L, Component(script::CheckInt(L, 1)));
     return 1;
 }
 
@@ -45,13 +41,13 @@ int SetAdditiveBlender(lua_State* L) {
     }
     graphics::SetTranslucentMode();
     if (count == 1) {
-        graphics::SetAdditiveBlender(0, 0, 0, Integer(L, 1));
+        graphics::SetAdditiveBlender(0, 0, 0, script::CheckInt(L, 1));
     } else {
         // Read from the last so that a short call names the alpha argument.
-        const int alpha = Integer(L, 4);
-        const int blue = Integer(L, 3);
-        const int green = Integer(L, 2);
-        const int red = Integer(L, 1);
+        const int alpha = script::CheckInt(L, 4);
+        const int blue = script::CheckInt(L, 3);
+        const int green = script::CheckInt(L, 2);
+        const int red = script::CheckInt(L, 1);
         graphics::SetAdditiveBlender(red, green, blue, alpha);
     }
     return 0;
@@ -63,7 +59,7 @@ int SetTranslucentBlender(lua_State* L) {
         return 0;
     }
     graphics::SetTranslucentMode();
-    graphics::SetTranslucentBlender(0, 0, 0, Integer(L, 1));
+    graphics::SetTranslucentBlender(0, 0, 0, script::CheckInt(L, 1));
     return 0;
 }
 

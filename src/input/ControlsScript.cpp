@@ -14,8 +14,8 @@ const char* const controlsClass = "Controls";
 int ControlCreate(lua_State* L) {
     Control control;
     const int arguments = lua_gettop(L);
-    if (arguments >= 1) control.type = static_cast<int>(luaL_checkinteger(L, 1));
-    if (arguments >= 2) control.button = static_cast<int>(luaL_checkinteger(L, 2));
+    if (arguments >= 1) control.type = CheckInt(L, 1);
+    if (arguments >= 2) control.button = CheckInt(L, 2);
     PushBox(L, new Control(control), false, controlClass, nullptr);
     return 1;
 }
@@ -42,9 +42,9 @@ int ControlNewIndex(lua_State* L) {
     Control* control = CheckBox<Control>(L, 1, controlClass);
     const std::string key = luaL_checkstring(L, 2);
     if (key == "Type") {
-        control->type = static_cast<int>(luaL_checkinteger(L, 3));
+        control->type = CheckInt(L, 3);
     } else if (key == "Button") {
-        control->button = static_cast<int>(luaL_checkinteger(L, 3));
+        control->button = CheckInt(L, 3);
     } else {
         RaiseInvalidKey(L);
     }

@@ -37,7 +37,7 @@ int InputIndex(lua_State* L) {
 
 int InputKeyState(lua_State* L) {
     const Input* input = CheckBox<Input>(L, 1, inputClass);
-    const int code = static_cast<int>(luaL_checkinteger(L, 2));
+    const int code = CheckInt(L, 2);
     try {
         lua_pushinteger(L, static_cast<int>(input->KeyState(code)));
     } catch (const Exception& error) {
@@ -48,7 +48,7 @@ int InputKeyState(lua_State* L) {
 
 int InputMouseButton(lua_State* L) {
     const Input* input = CheckBox<Input>(L, 1, inputClass);
-    const int mask = static_cast<int>(luaL_checkinteger(L, 2));
+    const int mask = CheckInt(L, 2);
     lua_pushinteger(L, static_cast<int>(input->MouseButtonState(mask)));
     return 1;
 }
@@ -61,8 +61,8 @@ int InputJoystickButton(lua_State* L) {
     if (arguments != 1 && arguments != 2)
         luaL_error(L, "JoystickButton takes a joystick index and an optional button index, got %d arguments",
                    arguments);
-    const int joystick = static_cast<int>(luaL_checkinteger(L, 2));
-    const int button = arguments == 2 ? static_cast<int>(luaL_checkinteger(L, 3)) : 0;
+    const int joystick = CheckInt(L, 2);
+    const int button = arguments == 2 ? CheckInt(L, 3) : 0;
     try {
         if (arguments == 1)
             lua_pushinteger(L, input->LastJoystickButtonPressed(joystick));

@@ -34,6 +34,14 @@ void PushBox(lua_State* L, void* object, bool borrowed, const char* className, c
         lua_pop(L, 1);
 }
 
+void PushBoxGuardedLike(lua_State* L, void* object, bool borrowed, const char* className, const Box& guard) {
+    PushBox(L, object, borrowed, className, nullptr);
+    auto* box = static_cast<Box*>(lua_touserdata(L, -1));
+    box->hasLife = guard.hasLife;
+    box->lifeIndex = guard.lifeIndex;
+    box->lifeGeneration = guard.lifeGeneration;
+}
+
 Box* CheckBoxRaw(lua_State* L, int position, const char* className) {
     // The class a box was made for decides, not its metatable: that is both safe against a
     // metatable swapped by the debug library and cheaper than a registry lookup per argument.

@@ -30,6 +30,10 @@ void RegisterClass(lua_State* L, const char* name, const luaL_Reg* methods, cons
 // of the container that owns it); null for an object that lives as long as its box.
 void PushBox(lua_State* L, void* object, bool borrowed, const char* className, const Lifeline* life);
 
+// Pushes a new box guarded by the same lifeline as `guard`: for an object inside a container that
+// was itself reached through `guard` (a table node inside a tree, say).
+void PushBoxGuardedLike(lua_State* L, void* object, bool borrowed, const char* className, const Box& guard);
+
 // The common case: an object that carries its own `lifeline` member.
 template <class T> void PushObject(lua_State* L, T* object, bool borrowed, const char* className) {
     PushBox(L, object, borrowed, className, object ? &object->lifeline : nullptr);
@@ -63,6 +67,11 @@ inline std::string CheckString(lua_State* L, int position) {
     size_t length = 0;
     const char* text = luaL_checklstring(L, position, &length);
     return std::string(text, length);
+}
+
+// The integer at `position` as a 32-bit int (the standard argument error when not a number).
+inline int CheckInt(lua_State* L, int position) {
+    return static_cast<int>(luaL_checkinteger(L, position));
 }
 
 // True when the value at `position` carries the class metatable of `className`. Raises nothing.

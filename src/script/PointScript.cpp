@@ -11,17 +11,13 @@ namespace {
 constexpr const char* pointClass = "Point";
 constexpr const char* rectangleClass = "Rectangle";
 
-std::int32_t CheckInt32(lua_State* L, int position) {
-    return static_cast<std::int32_t>(luaL_checkinteger(L, position));
-}
-
 // Points
 
 int PointCreate(lua_State* L) {
     const int count = lua_gettop(L);
     Point point;
-    if (count >= 1) point.x = CheckInt32(L, 1);
-    if (count >= 2) point.y = CheckInt32(L, 2);
+    if (count >= 1) point.x = script::CheckInt(L, 1);
+    if (count >= 2) point.y = script::CheckInt(L, 2);
     script::PushPoint(L, point);
     return 1;
 }
@@ -47,7 +43,7 @@ int PointNewIndex(lua_State* L) {
     Point& point = *script::CheckBox<Point>(L, 1, pointClass);
     std::int32_t* field = PointField(L, point);
     if (!field) script::RaiseInvalidKey(L, "%s is not a valid index");
-    *field = CheckInt32(L, 3);
+    *field = script::CheckInt(L, 3);
     return 0;
 }
 
@@ -85,12 +81,12 @@ int RectangleCreate(lua_State* L) {
     auto* rectangle = new Rectangle;
     script::PushBox(L, rectangle, false, rectangleClass, nullptr);
     if (count >= 2) {
-        rectangle->x = CheckInt32(L, 1);
-        rectangle->y = CheckInt32(L, 2);
+        rectangle->x = script::CheckInt(L, 1);
+        rectangle->y = script::CheckInt(L, 2);
     }
     if (count >= 4) {
-        rectangle->width = CheckInt32(L, 3);
-        rectangle->height = CheckInt32(L, 4);
+        rectangle->width = script::CheckInt(L, 3);
+        rectangle->height = script::CheckInt(L, 4);
     }
     return 1;
 }
@@ -128,7 +124,7 @@ int RectangleNewIndex(lua_State* L) {
     }
     std::int32_t* field = RectangleField(rectangle, key);
     if (!field) script::RaiseInvalidKey(L);
-    *field = CheckInt32(L, 3);
+    *field = script::CheckInt(L, 3);
     return 0;
 }
 

@@ -169,11 +169,7 @@ void PushTo(lua_State* L, const IStateObject& node, const script::Box* guard) {
     } else if (auto* boolean = dynamic_cast<const BooleanState*>(&node)) {
         lua_pushboolean(L, boolean->value);
     } else if (auto* table = dynamic_cast<const STable*>(&node)) {
-        script::PushBox(L, const_cast<STable*>(table), true, tableClass, nullptr);
-        auto* view = static_cast<script::Box*>(lua_touserdata(L, -1));
-        view->hasLife = guard->hasLife;
-        view->lifeIndex = guard->lifeIndex;
-        view->lifeGeneration = guard->lifeGeneration;
+        script::PushBoxGuardedLike(L, const_cast<STable*>(table), true, tableClass, *guard);
     } else {
         lua_pushnil(L);
     }

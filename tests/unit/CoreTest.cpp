@@ -3,22 +3,14 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "TempFolder.h"
 #include "core/Exception.h"
 #include "core/GameTimer.h"
 #include "core/Loggy.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 TEST(Exception, CarriesMessageReasonAndDescription) {
     const Exception withReason("A", "B");
@@ -41,13 +33,8 @@ TEST(Exception, DeadlyIsCaughtAsException) {
 
 class LoggyTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tovik-loggy.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        base = std::string(pattern) + "/";
-    }
-    void TearDown() override { std::filesystem::remove_all(base); }
-    std::string base;
+    TempFolder temp;
+    const std::string base = temp.path;
 };
 
 TEST_F(LoggyTest, WritesVerbatimByIndexAndName) {
@@ -66,13 +53,13 @@ TEST_F(LoggyTest, WritesVerbatimByIndexAndName) {
         EXPECT_FALSE(loggy.Write("lost", -1));
         EXPECT_FALSE(loggy.WriteNamed("lost", "Nope"));
         // Flushed after every write: readable while still open.
-        EXPECT_EQ(ReadFile(base + "Logs/Debug.log"), "Debug Logging File\n---\nby index\nby name\n");
+        EXPECT_EQ(ReadBytes(base + "Logs/Debug.log"), "Debug Logging File\n---\nby index\nby name\n");
         std::fputs("to stderr\n", stderr);
         std::fflush(stderr);
     }
-    EXPECT_EQ(ReadFile(base + "Logs/Script.log"), "Script Logging File\n---\none line %d %s\n");
-    EXPECT_EQ(ReadFile(base + "Logs/stderr.log"), "to stderr\n");
-    EXPECT_EQ(ReadFile(base + "Logs/Tovik.log"), "banner\n---\n");
+    EXPECT_EQ(ReadBytes(base + "Logs/Script.log"), "Script Logging File\n---\none line %d %s\n");
+    EXPECT_EQ(ReadBytes(base + "Logs/stderr.log"), "to stderr\n");
+    EXPECT_EQ(ReadBytes(base + "Logs/Tovik.log"), "banner\n---\n");
     EXPECT_FALSE(std::filesystem::exists(base + "Logs/Nope.log"));
 }
 

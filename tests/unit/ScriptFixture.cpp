@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 void StartLibraryHeadless() {
     static bool started = false;
@@ -18,9 +16,8 @@ void StartLibraryHeadless() {
 
 void ScriptFixture::SetUp() {
     StartLibraryHeadless();
-    char pattern[] = "/tmp/tovik-test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = std::string(pattern) + "/";
+    temp = std::make_unique<TempFolder>();
+    folder = temp->path;
     std::filesystem::create_directories(folder + "Logs");
     std::filesystem::create_directories(folder + "Data/Game");
     game = std::make_unique<Game>(std::vector<std::string>{folder + "tovik", "--flag"});
@@ -30,8 +27,7 @@ void ScriptFixture::SetUp() {
 
 void ScriptFixture::TearDown() {
     game.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    temp.reset();
 }
 
 std::optional<std::string> ScriptFixture::Run(const std::string& code) {
@@ -70,8 +66,5 @@ std::string ScriptFixture::Eval(const std::string& expression) {
 }
 
 std::string ScriptFixture::LogText(const std::string& name) const {
-    std::ifstream file(folder + "Logs/" + name + ".log", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return ReadBytes(folder + "Logs/" + name + ".log");
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "TempFolder.h"
 #include "core/Game.h"
 
 // Starts the library once per test program (no display needed).
@@ -28,6 +29,7 @@ class ScriptFixture : public ::testing::Test {
     // The text of a log file of this game.
     std::string LogText(const std::string& name) const;
 
+    std::unique_ptr<TempFolder> temp;
     std::string folder; // the game folder, with its trailing separator
     std::unique_ptr<Game> game;
     lua_State* L = nullptr;
