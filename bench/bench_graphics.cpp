@@ -13,7 +13,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "script/Binding.h"
-#include "script/Registry.h"
+#include "engine/ScriptApi.h"
 #include "script/ScriptHost.h"
 
 namespace {

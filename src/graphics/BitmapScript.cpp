@@ -8,7 +8,7 @@
 #include "script/Binding.h"
 #include "script/Geometry.h"
 #include "script/PointScript.h"
-#include "script/Registry.h"
+#include "graphics/Registration.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "graphics/Font.h"
 #include "script/Binding.h"
 #include "script/Geometry.h"
-#include "script/Registry.h"
+#include "graphics/Registration.h"
 
 namespace {
 

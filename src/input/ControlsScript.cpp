@@ -2,7 +2,7 @@
 // reached as Game.Controls).
 #include "input/Controls.h"
 #include "script/Binding.h"
-#include "script/Registry.h"
+#include "input/Registration.h"
 
 namespace script {
 

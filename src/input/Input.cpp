@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/Exception.h"
-#include "core/Game.h"
 
 static_assert(Input::keyCount == KEY_MAX, "one snapshot byte per library key code");
 
@@ -23,18 +22,18 @@ int LibraryButtonCount(int joystick) {
 
 } // namespace
 
-Input::Input(Game& owner) : IManager(owner) {}
+Input::Input(IEngineLog& log) : IManager(log) {}
 
 void Input::Initialize() {
-    owner.Log("Initializing input handler...\n");
+    log.Log("Initializing input handler...\n");
     const int found = LibraryJoystickCount();
     joystickButtons.clear();
     joystickDirections.clear();
     if (found <= 0) {
         joystickCount = 0;
-        owner.Log("Found no joysticks.\n");
+        log.Log("Found no joysticks.\n");
     } else {
-        owner.Log("Found " + std::to_string(found) + (found > 1 ? " joysticks.\n" : " joystick.\n"));
+        log.Log("Found " + std::to_string(found) + (found > 1 ? " joysticks.\n" : " joystick.\n"));
         joystickCount = found;
         for (int i = 0; i < found; ++i) {
             const std::size_t buttons = static_cast<std::size_t>(LibraryButtonCount(i));

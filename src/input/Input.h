@@ -35,7 +35,7 @@ class Input : public IManager {
   public:
     static constexpr int keyCount = 127; // key codes 0..126
 
-    explicit Input(Game& owner);
+    explicit Input(IEngineLog& log);
 
     // Logs, counts the joysticks and clears both snapshots.
     void Initialize() override;

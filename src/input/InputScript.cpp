@@ -5,7 +5,7 @@
 #include "input/Input.h"
 #include "script/Binding.h"
 #include "script/PointScript.h"
-#include "script/Registry.h"
+#include "input/Registration.h"
 
 namespace script {
 

@@ -1,7 +1,7 @@
 // The script object `Loggy`: writes to the engine's logs by index or by name.
 #include "core/Loggy.h"
 #include "script/Binding.h"
-#include "script/Registry.h"
+#include "script/Registration.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "script/Binding.h"
 #include "script/Geometry.h"
 #include "script/PointScript.h"
-#include "script/Registry.h"
+#include "script/Registration.h"
 
 namespace {
 

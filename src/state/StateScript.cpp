@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "script/Binding.h"
-#include "script/Registry.h"
+#include "state/Registration.h"
 #include "state/State.h"
 #include "state/StateScript.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "TempFolder.h"
-#include "core/Game.h"
+#include "engine/Game.h"
 
 // Starts the library once per test program (no display needed).
 void StartLibraryHeadless();

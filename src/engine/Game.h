@@ -21,7 +21,7 @@ class State;
 
 inline constexpr const char* engineVersion = "0.1.50408";
 
-class Game {
+class Game : public IEngineLog {
   public:
     explicit Game(std::vector<std::string> arguments);
     Game(const Game&) = delete;
@@ -39,7 +39,7 @@ class Game {
     void InitializeHeadless(const std::string& basePath);
 
     // Writes to the engine log (index 0).
-    void Log(const std::string& text);
+    void Log(const std::string& text) override;
 
     // For the script object.
     const std::vector<std::string>& Arguments() const { return arguments; }

@@ -1,13 +1,13 @@
 // The script object `Game`: the engine's properties, quit and pause, and the object registry.
 #include <cstring>
 
-#include "core/Game.h"
 #include "core/Loggy.h"
+#include "engine/Game.h"
+#include "engine/ScriptApi.h"
 #include "graphics/Font.h"
 #include "input/Controls.h"
 #include "input/Input.h"
 #include "script/Binding.h"
-#include "script/Registry.h"
 #include "state/State.h"
 
 #include <allegro.h>

@@ -1,4 +1,4 @@
-#include "core/Game.h"
+#include "engine/Game.h"
 
 #include <allegro.h>
 
@@ -9,12 +9,12 @@
 #include "core/Exception.h"
 #include "core/GameTimer.h"
 #include "core/Loggy.h"
+#include "engine/ScriptApi.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Font.h"
 #include "input/Controls.h"
 #include "input/Input.h"
 #include "script/Binding.h"
-#include "script/Registry.h"
 #include "script/ScriptHost.h"
 #include "state/State.h"
 

@@ -1,4 +1,7 @@
-#include "script/Registry.h"
+// The enumerations every script sees and the standard libraries the engine opens.
+#include "script/Enumerations.h"
+
+#include <initializer_list>
 
 #include "core/Exception.h"
 #include "script/ScriptHost.h"
@@ -165,6 +168,8 @@ void SetKeyTable(lua_State* L) {
     lua_setglobal(L, "Key");
 }
 
+} // namespace
+
 void RegisterEnumerations(lua_State* L) {
     SetEnumeration(L, "DrawOrder", {{"First", 0}, {"Last", 1}, {"Normal", 2}, {"Max", 3}});
     SetEnumeration(L, "SampleWave", {{"Square", 0}, {"Sine", 1}, {"Triangle", 2}});
@@ -214,30 +219,6 @@ void OpenStandardLibraries(lua_State* L) {
             throw Exception(text, "Eeek!");
         }
     }
-}
-
-} // namespace
-
-void RegisterScriptApi(lua_State* L) {
-    // The classes in the order scripts and tools may rely on; later subsystems add theirs here.
-    void (*const classes[])(lua_State*) = {
-        RegisterBitmapClass,
-        RegisterControlClass,
-        RegisterControlsClass,
-        RegisterFontClass,
-        RegisterGameClass,
-        RegisterGraphicsTable,
-        RegisterInputClass,
-        RegisterLoggyClass,
-        RegisterPointClass,
-        RegisterRectangleClass,
-        RegisterSTableClass,
-        RegisterStateClass,
-    };
-    for (auto registerClass : classes)
-        registerClass(L);
-    RegisterEnumerations(L);
-    OpenStandardLibraries(L);
 }
 
 } // namespace script

@@ -2,7 +2,7 @@
 #include <allegro.h>
 
 #include "core/Exception.h"
-#include "core/Game.h"
+#include "engine/Game.h"
 
 namespace {
 // Writes how a stage of the run failed to the engine log; returns the exit code.

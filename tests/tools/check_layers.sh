@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Includes point down only: core <- script <- subsystems <- engine. Prints every include that
+# points up or sideways into a folder it may not use, and fails when there is one.
+set -euo pipefail
+src="$(cd "$(dirname "$0")/../../src" && pwd)"
+# What each folder may include besides itself. A subsystem uses another only where the engine
+# does (a stage uses maps, tile sheets and the object manager), never in a circle.
+allowed() {
+    case "$1" in
+    core) echo "" ;;
+    script) echo "core" ;;
+    engine) echo "*" ;;
+    world) echo "core script graphics input state" ;;
+    screens) echo "core script graphics input" ;;
+    gui) echo "core script graphics" ;;
+    *) echo "core script" ;;
+    esac
+}
+status=0
+for dir in "$src"/*/; do
+    layer=$(basename "$dir")
+    permitted=$(allowed "$layer")
+    [ "$permitted" = "*" ] && continue
+    while IFS= read -r line; do
+        file=${line%%:*}
+        target=$(sed -E 's/.*#include "([a-z]+)\/.*/\1/' <<<"$line")
+        [ "$target" = "$layer" ] && continue
+        case " $permitted " in *" $target "*) continue ;; esac
+        echo "${file#"$src"/}: includes $target/ from $layer/"
+        status=1
+    done < <(grep -HE '#include "[a-z]+/' "$dir"*.h "$dir"*.cpp 2>/dev/null || true)
+done
+exit $status
