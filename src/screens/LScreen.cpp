@@ -98,6 +98,19 @@ int RunProtected(lua_State* L) {
     return 0;
 }
 
+// Pushes RunProtected, kept in the registry so that a callback call makes no new closure.
+void PushRunProtected(lua_State* L) {
+    static const char key = 0;
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_isnil(L, -1)) return;
+    lua_pop(L, 1);
+    lua_pushcfunction(L, RunProtected);
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 // Frees the environment reference and the Screen value; skips what is no longer there.
 int ReleaseProtected(lua_State* L) {
     auto& screen = *static_cast<LScreen*>(lua_touserdata(L, 1));
@@ -119,7 +132,9 @@ LScreen::~LScreen() {
 
 void LScreen::Run(Call& call) {
     const int top = lua_gettop(luaState);
-    const int status = lua_cpcall(luaState, RunProtected, &call);
+    PushRunProtected(luaState);
+    lua_pushlightuserdata(luaState, &call);
+    const int status = lua_pcall(luaState, 1, 0, 0);
     if (status != 0) {
         std::string text = script::ErrorText(luaState, -1);
         lua_settop(luaState, top);
