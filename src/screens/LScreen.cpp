@@ -29,8 +29,9 @@ struct LScreen::Call {
 
 namespace {
 
-// The protected part of a callback. Every read honours metamethods and fails as a script
-// error, never outside a protected call.
+// The protected part of a callback: every read that can fail or run script code (a global
+// that is not a table, an __index metamethod) fails here as a script error, never outside a
+// protected call. The environment is read raw from a table.
 int RunProtected(lua_State* L) {
     using Call = LScreen::Call;
     auto& call = *static_cast<Call*>(lua_touserdata(L, 1));
