@@ -3,9 +3,9 @@
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config clang-format
-  liballegro4-dev liblua5.1-0-dev libtinyxml-dev libloadpng4-dev libjpgalleg4-dev libx11-dev
+  liballegro4-dev liblua5.1-0-dev libtinyxml-dev libloadpng4-dev libjpgalleg4-dev liblogg4-dev libx11-dev
   libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-apps imagemagick
+  xvfb xdotool x11-apps imagemagick sox
 )
 missing=()
 for p in "${packages[@]}"; do

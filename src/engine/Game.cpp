@@ -18,8 +18,10 @@
 #include "graphics/ImageFormats.h"
 #include "input/Controls.h"
 #include "input/Input.h"
+#include "screens/Screeny.h"
 #include "script/Binding.h"
 #include "script/ScriptHost.h"
+#include "sound/Sample.h"
 #include "state/State.h"
 
 namespace {
@@ -83,11 +85,14 @@ const char* const optionsFile = "Data/Game/Options.state";
 Game::Game(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
 
 Game::~Game() {
-    // The input manager first, then the screen manager: in list order.
-    for (auto& manager : managers)
+    // The input manager first, then the screen manager: in list order. Screens' Destroy handlers
+    // still run then, and must find neither manager once it is gone.
+    for (auto& manager : managers) {
+        if (manager.get() == input) input = nullptr;
+        if (manager.get() == screeny) screeny = nullptr;
         manager.reset();
+    }
     managers.clear();
-    input = nullptr;
     doubleBuffer.reset();
     screenBitmap.reset();
     defaultFont.reset();
@@ -130,6 +135,12 @@ void Game::CreateInputManager() {
     managers.push_back(std::move(manager));
 }
 
+void Game::CreateScreenManager() {
+    auto manager = std::make_unique<Screeny>(*this, *input, luaState);
+    screeny = manager.get();
+    managers.push_back(std::move(manager));
+}
+
 void Game::CreateScriptHost(bool loadOptions) {
     luaState = luaL_newstate();
     if (!luaState) throw Exception("The Lua state couldn't be allocated.", "Out of memory?");
@@ -153,7 +164,10 @@ void Game::InitializeHeadless(const std::string& basePath) {
     graphics::RegisterImageFormats();
     OpenLogs();
     CreateInputManager();
-    input->Initialize();
+    CreateScreenManager();
+    for (auto& manager : managers)
+        manager->Initialize();
+    RegisterSampleFileTypes();
     // No controls file: an empty set, as a game whose file names no controls.
     controls = std::make_unique<Controls>();
     CreateScriptHost(false);
@@ -183,6 +197,7 @@ void Game::Initialize() {
     if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0)
         throw Exception("Couldn't initialize sound.");
     Log("Sound initialized.\n");
+    RegisterSampleFileTypes();
 
     set_color_depth(desktop_color_depth());
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) != 0)
@@ -211,6 +226,7 @@ void Game::Initialize() {
     install_int(OnSecondPassed, 1000);
 
     CreateInputManager();
+    CreateScreenManager();
     for (auto& manager : managers)
         manager->Initialize();
 

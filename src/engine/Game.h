@@ -17,6 +17,7 @@ class Controls;
 class Font;
 class Input;
 class Loggy;
+class Screeny;
 class State;
 
 inline constexpr const char* engineVersion = "0.1.50408";
@@ -47,6 +48,7 @@ class Game : public IEngineLog {
     Loggy* GetLoggy() { return loggy.get(); }
     State* Options() { return options.get(); }
     Input* GetInput() { return input; }
+    Screeny* GetScreeny() { return screeny; }
     // Null until the controls file is loaded at the end of start-up.
     Controls* GetControls() { return controls.get(); }
     Font* DefaultFont() { return defaultFont.get(); }
@@ -70,13 +72,15 @@ class Game : public IEngineLog {
     // publishes the script API and the global `Game`.
     void CreateScriptHost(bool loadOptions);
     void CreateInputManager();
+    void CreateScreenManager();
     void ReadClock();
     void DrawFrame();
 
     std::vector<std::unique_ptr<IManager>> managers;
     std::vector<std::string> arguments;
     std::string absolutePath;
-    Input* input = nullptr; // owned in `managers`
+    Input* input = nullptr;     // owned in `managers`
+    Screeny* screeny = nullptr; // owned in `managers`
     std::unique_ptr<Loggy> loggy;
     std::map<std::string, std::string> objectRegistry;
     std::unique_ptr<Bitmap> doubleBuffer;

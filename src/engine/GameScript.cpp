@@ -7,6 +7,7 @@
 #include "graphics/Font.h"
 #include "input/Controls.h"
 #include "input/Input.h"
+#include "screens/Screeny.h"
 #include "script/Binding.h"
 #include "state/State.h"
 
@@ -36,6 +37,8 @@ int Index(lua_State* L) {
         script::PushObject(L, game.GetLoggy(), true, "Loggy");
     } else if (!std::strcmp(key, "Input")) {
         script::PushObject(L, game.GetInput(), true, "Input");
+    } else if (!std::strcmp(key, "Screeny")) {
+        script::PushObject(L, game.GetScreeny(), true, "Screeny");
     } else if (!std::strcmp(key, "Controls")) {
         // No object while Core.Initialize runs: the controls file is loaded after it.
         script::PushObject(L, game.GetControls(), true, "Controls");

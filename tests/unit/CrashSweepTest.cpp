@@ -20,6 +20,9 @@ const std::pair<const char*, const char*> samples[] = {
     {"Graphics", "Graphics"},
     {"State", "State.Create()"},
     {"STable", "(function() Game.Options.t = {a = 1} return Game.Options.t end)()"},
+    {"Sample", "Sample.Create(8000, 64, 1, SampleWave.Sine, 128, 100, {440, 880})"},
+    {"ForEach", "ForEach.Create('*')"},
+    {"Screeny", "Game.Screeny"},
 };
 
 const char* const sweep = R"(

@@ -19,7 +19,18 @@ local quitAfter = nil
 local startTime = nil
 local frames = 0
 
+-- Shared with the screens: sound effects synthesised at start (a chime of two tones, a short
+-- buzz and a low pair), and whether the pause screen has just closed.
+Demo = { sounds = {}, resumed = false }
+
 function Core.Initialize(core)
+    Demo.sounds.chime = Sample.Create(11025, 11025, 1, SampleWave.Sine, 128, 90, { 660, 990 })
+    Demo.sounds.blip = Sample.Create(11025, 1102, 1, SampleWave.Square, 128, 60, { 880 })
+    Demo.sounds.pause = Sample.Create(11025, 5512, 1, SampleWave.Triangle, 128, 40, { 330, 220, 330, 220 })
+    local screens = Game.AbsolutePath .. "Content/Lua/Screens/"
+    Game.Screeny:Register("Title", screens .. "Title.lua")
+    Game.Screeny:Register("Pause", screens .. "Pause.lua")
+    Game.Screeny:Add("Title")
     for index = 1, Game.ArgumentTotal - 1 do
         if Game:Argument(index) == "--quit-after" and index + 1 < Game.ArgumentTotal then
             quitAfter = tonumber(Game:Argument(index + 1))
@@ -66,6 +77,7 @@ local function ReactToInput()
     if IsDown("Up") then marker.y = marker.y - 2 end
     if IsDown("Down") then marker.y = marker.y + 2 end
     if ControlState("Jump") == ButtonState.JustPressed or ControlState("Fire") == ButtonState.JustPressed then
+        Demo.sounds.blip:Play(160, 128, 1000)
         Game.Loggy:Write("Jump at " .. marker.x .. ", " .. marker.y .. "\n")
     end
     local pressed = Game.Input.LastKeyPressed
@@ -78,7 +90,12 @@ local function ReactToInput()
 end
 
 function Core.Update(core)
-    ReactToInput()
+    if Demo.resumed then
+        Demo.resumed = false
+    elseif not Game.IsPaused then
+        ReactToInput()
+        if Game.Input:KeyState(Key.P) == ButtonState.JustPressed then Game.Screeny:Add("Pause") end
+    end
     frames = frames + 1
     startTime = startTime or Game.CurrentTime
     if quitAfter and Game.CurrentTime - startTime >= quitAfter then

@@ -1,0 +1,94 @@
+# Screens in the real frame loop: their place in a frame, teardown, and failures ending the run.
+source "$(dirname "$0")/lib.sh" "$1"
+
+# Runs the game under Xvfb for at most 4 seconds while ACTIONS (a shell snippet using xdotool)
+# run against its window; sets EXIT.
+run_game_with() {
+    cat > "$WORK/drive.sh" <<EOS
+"$GAME/tovik" --quit-after 4 > "$WORK/stdout.txt" 2>&1 &
+pid=\$!
+W=\$(timeout 20 xdotool search --sync --name '^Tovik\$' | head -1)
+if [ -n "\$W" ]; then
+    xdotool mousemove 320 240
+    xdotool windowfocus --sync "\$W"
+    $1
+fi
+wait \$pid
+EOS
+    EXIT=0
+    PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
+}
+hold() { echo "sleep 0.3; xdotool keydown $1; sleep 0.2; xdotool keyup $1;"; }
+
+echo "== the demo: Enter closes the title screen, P pauses and P again resumes"
+run_game_with "$(hold Return) $(hold p) $(hold p)"
+expect_exit 0
+expect_lines_in_order Script.log "Title screen up" "Title screen closed" "Paused" "Resumed" "Demo ran *"
+if [ "$(grep -c '^Paused$' "$GAME/Logs/Script.log")" -eq 1 ]; then pass "paused once"; else fail "paused more than once"; fi
+
+mkdir -p "$GAME/Content/Lua/TestScreens"
+cat > "$GAME/Content/Lua/TestScreens/Title.lua" <<'EOS'
+Title = {}
+local log = function(text) Game.Loggy:Write(text .. "\n") end
+function Title:Initialize() log("title init") end
+function Title:HandleInput(input) log("title input") end
+function Title:Update(covered, top) log("title update " .. tostring(covered) .. " " .. tostring(top)) end
+function Title:Draw(target) log("title draw") end
+function Title:Destroy() log("title destroy") end
+EOS
+cat > "$GAME/Content/Lua/TestScreens/Pause.lua" <<'EOS'
+Pause = { IsPopup = true }
+local log = function(text) Game.Loggy:Write(text .. "\n") end
+function Pause:Update(covered, top) log("pause update " .. tostring(covered) .. " " .. tostring(top)) end
+function Pause:Draw(target) log("pause draw") if FAIL_IN_DRAW then error("pause drawn badly") end end
+function Pause:Destroy() log("pause destroy") end
+EOS
+
+screen_game() {
+    game_script <<EOF2
+$GAME_PRELUDE
+$1
+Core = {}
+local frame = 0
+local log = function(text) Game.Loggy:Write(text .. "\n") end
+function Core.Initialize(core)
+    Game.Screeny:Register("Title", Game.AbsolutePath .. "Content/Lua/TestScreens/Title.lua")
+    Game.Screeny:Register("Pause", Game.AbsolutePath .. "Content/Lua/TestScreens/Pause.lua")
+    Game.Screeny:Add("Title")
+end
+function Core.Update(core)
+    frame = frame + 1
+    log("core update " .. frame)
+    if frame == 2 then Game.Screeny:Add("Pause") end
+    if frame == 3 then Game:Quit() end
+end
+function Core.Draw(core, target) log("core draw " .. frame) end
+EOF2
+}
+
+echo "== screens update before Core.Update and draw before Core.Draw; teardown destroys them"
+screen_game ""
+run_game
+expect_exit 0
+expect_log Script.log $'title init\ntitle input\ntitle update false true\ncore update 1\ntitle draw\ncore draw 1\n'
+expect_log Script.log $'core update 2\npause draw\ntitle draw\ncore draw 2\npause update false true\ntitle update false false\n'
+expect_log_end Script.log $'core draw 3\npause destroy\ntitle destroy\n'
+
+echo "== an error in a screen's Draw ends the run"
+screen_game "FAIL_IN_DRAW = true"
+run_game
+expect_exit 1
+expect_log Tovik.log $'Running game...\nCouldn\'t run game.\n'
+expect_log_end Tovik.log $'/TestScreens/Pause.lua:4: pause drawn badly (Syntax error?)\n'
+
+echo "== an error in a screen's Update ends the run"
+cat >> "$GAME/Content/Lua/TestScreens/Title.lua" <<'EOS'
+function Title:Update() error("title updated badly") end
+EOS
+screen_game ""
+run_game
+expect_exit 1
+expect_log Tovik.log $'Running game...\nCouldn\'t run game.\n'
+expect_log_end Tovik.log $'/TestScreens/Title.lua:8: title updated badly (Syntax error?)\n'
+
+finish
