@@ -126,9 +126,10 @@ bool Objector::FindPath(const std::string& name, std::string& path) const {
 GameObject* Objector::Add(const std::string& path, int extra) {
     if (destroying)
         throw Exception("Objects can't be added while their manager is destroyed.", "Logic error?");
-    ReleaseOrphans();
     const Lifeline::Watch self = lifeline.Watched();
     lua_State* const state = L;
+    ReleaseOrphans();
+    if (!self.Alive()) return nullptr;
     const int uid = script::LoadScriptEnvironment(state, path);
     if (!self.Alive()) {
         script::ReleaseScriptEnvironment(state, uid);
@@ -180,6 +181,7 @@ void Objector::Update() {
         removals.pop_back();
         if (auto failure = DestroyObject(state, std::move(object))) throw *failure;
     }
+    if (!self.Alive()) return;
     {
         Walk walk(*this);
         while (GameObject* object = walk.Next())
