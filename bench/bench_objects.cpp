@@ -115,8 +115,6 @@ void BM_UpdatePass(benchmark::State& state) {
     state.counters["per_object"] =
         benchmark::Counter(double(count) * double(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["objects_per_15ms"] =
-        benchmark::Counter(0.015 * double(count) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_UpdatePass)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -136,8 +134,6 @@ void BM_UpdateAndDraw(benchmark::State& state) {
     state.counters["per_object"] =
         benchmark::Counter(double(count) * double(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["objects_per_15ms"] =
-        benchmark::Counter(0.015 * double(count) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_UpdateAndDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
