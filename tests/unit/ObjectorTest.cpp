@@ -316,6 +316,13 @@ TEST_F(ObjectorTest, FailingHandlers) {
     Ok("a.Paint = function() error({}) end a.AlwaysDraw = true a.Box:Synchronize()");
     EXPECT_EQ(Error("TestStage.Draw()"), "test:1: (error object is a table value)\nSyntax error?");
 
+    // A game that replaces Tovik gets errors, never a read of something else as a table.
+    Ok("Saved = Tovik Tovik = nil");
+    for (const char* use :
+         {"TestStage.Update()", "a.Box:Synchronize()", "TestStage.Draw()", "O:Get('Actor')"})
+        EXPECT_NE(Error(use).find("attempt to index a nil value"), std::string::npos) << use;
+    Ok("Tovik = Saved Take()");
+
     // A failing Destroy still destroys the object and frees its environment.
     Ok("uid = c.Box.Uid c.Dying = function() error('bad end', 0) end c.Box()");
     EXPECT_EQ(Error("TestStage.Update()"), "test:1: bad end\nSyntax error?");
