@@ -9,6 +9,7 @@
 #include "script/Registration.h"
 #include "sound/Registration.h"
 #include "state/Registration.h"
+#include "world/Registration.h"
 
 namespace script {
 
@@ -22,9 +23,11 @@ void RegisterScriptApi(lua_State* L) {
         RegisterFontClass,
         RegisterForEachClass,
         RegisterGameClass,
+        RegisterGameObjectClass,
         RegisterGraphicsTable,
         RegisterInputClass,
         RegisterLoggyClass,
+        RegisterObjectorClass,
         RegisterPointClass,
         RegisterRectangleClass,
         RegisterSTableClass,
