@@ -1,6 +1,8 @@
 #include "world/Map.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <vector>
 
 #include "core/DataFile.h"
 #include "core/Exception.h"
@@ -61,10 +63,23 @@ void Map::Save(const std::string& path) const {
     file.WriteInt(version);
     file.WriteInt(width);
     file.WriteInt(height);
-    const MapTile* cell = cells.get();
-    for (const MapTile* end = cell + count; cell != end; ++cell) {
-        file.WriteInt(cell->index);
-        file.WriteInt(static_cast<std::int32_t>(cell->flags));
+    // The cells go out in blocks encoded here rather than a byte at a time through the stream;
+    // a failed block leaves the stream's error set, which Close reports.
+    constexpr std::size_t blockCells = 8192;
+    std::vector<unsigned char> block(blockCells * cellSize);
+    for (std::size_t first = 0; first < count; first += blockCells) {
+        const std::size_t cellsInBlock = std::min(blockCells, count - first);
+        unsigned char* out = block.data();
+        for (const MapTile *cell = cells.get() + first, *end = cell + cellsInBlock; cell != end; ++cell) {
+            for (const std::uint32_t value : {static_cast<std::uint32_t>(cell->index), cell->flags}) {
+                *out++ = static_cast<unsigned char>(value);
+                *out++ = static_cast<unsigned char>(value >> 8);
+                *out++ = static_cast<unsigned char>(value >> 16);
+                *out++ = static_cast<unsigned char>(value >> 24);
+            }
+        }
+        if (std::fwrite(block.data(), 1, cellsInBlock * cellSize, file.File()) != cellsInBlock * cellSize)
+            break;
     }
     file.Close();
 }
