@@ -27,14 +27,18 @@ void RegisterScriptApi(lua_State* L) {
         RegisterGraphicsTable,
         RegisterInputClass,
         RegisterLoggyClass,
+        RegisterMapClass,
+        RegisterMapTileClass,
         RegisterObjectorClass,
         RegisterPointClass,
         RegisterRectangleClass,
-        RegisterSTableClass,
         RegisterSampleClass,
         RegisterScreenClass,
         RegisterScreenyClass,
+        RegisterSTableClass,
         RegisterStateClass,
+        RegisterTileSheetClass,
+        RegisterTileSheetTileClass,
     };
     // clang-format on
     for (auto registerClass : classes)

@@ -28,6 +28,10 @@ const std::pair<const char*, const char*> samples[] = {
     {"Screeny", "Game.Screeny"},
     {"Objector", "TestStage.Objector"},
     {"GameObject", "TestStage.Objector:Add('Blank').Box"},
+    {"TileSheet", "(function() local s = TileSheet.Create() s:Add(TileSheetTile.Create()) return s end)()"},
+    {"TileSheetTile", "TileSheetTile.Create(1, 2, 3, 4)"},
+    {"Map", "Map.Create(3, 2)"},
+    {"MapTile", "Map.Create(3, 2):GetTileAtXY(Point.Create(2, 1))"},
 };
 
 const char* const sweep = R"(
