@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/DataFile.h"
 #include "core/Exception.h"
 
 Control* Controls::Find(const std::string& name) const {
@@ -44,14 +45,6 @@ std::unique_ptr<Controls> LoadControls(const std::string& path) {
     return result;
 }
 
-namespace {
-
-[[noreturn]] void FailWrite(const std::string& path) {
-    throw Exception(path + " couldn't be written.", "Out of disk space? Invalid permissions?");
-}
-
-} // namespace
-
 void SaveControls(const Controls& controls, const std::string& path) {
     TiXmlDocument document;
     document.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
@@ -65,16 +58,14 @@ void SaveControls(const Controls& controls, const std::string& path) {
         root->LinkEndChild(element);
     }
 
-    // The previous file is replaced only once the new one is completely on disk.
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "w");
-    if (!file) FailWrite(path);
-    const bool printed = document.SaveFile(file);
-    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    const bool closed = std::fclose(file) == 0;
-    if (!printed || !flushed || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        FailWrite(path);
+    // The engine's atomic save: the previous file is replaced only once the new one is complete.
+    // Every failure, also one to start the save, is the controls file's write error.
+    try {
+        DataFile file(path, DataFile::Write);
+        if (!document.SaveFile(file.File())) throw Exception("", "");
+        file.Close();
+    } catch (const Exception&) {
+        throw Exception(path + " couldn't be written.", "Out of disk space? Invalid permissions?");
     }
 }
 

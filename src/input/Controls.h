@@ -47,8 +47,8 @@ class Controls {
 // Reads the controls file; throws Exception when it cannot be read or is malformed.
 std::unique_ptr<Controls> LoadControls(const std::string& path);
 
-// Writes the controls file through a temporary file beside it that replaces the target only once
-// everything was written; throws Exception (and leaves the target as it was) otherwise.
+// Writes the controls file through the engine's atomic save (DataFile); throws
+// Exception(path + " couldn't be written.", ...) and leaves the target as it was otherwise.
 void SaveControls(const Controls& controls, const std::string& path);
 
 // Whether ControlState can evaluate this type at all.

@@ -1,8 +1,8 @@
 // The script classes Control (a free-standing or stored control) and Controls (the engine's set,
 // reached as Game.Controls).
 #include "input/Controls.h"
-#include "script/Binding.h"
 #include "input/Registration.h"
+#include "script/Binding.h"
 
 namespace script {
 
@@ -25,9 +25,10 @@ int ControlGc(lua_State* L) {
 }
 
 int ControlIndex(lua_State* L) {
-    const Control* control = CheckBox<Control>(L, 1, controlClass);
+    CheckBox<Control>(L, 1, controlClass);
     const std::string key = luaL_checkstring(L, 2);
     if (PushMetatableEntry(L)) return 1;
+    const Control* control = CheckBox<Control>(L, 1, controlClass);
     if (key == "Type") {
         lua_pushinteger(L, control->type);
     } else if (key == "Button") {
@@ -39,8 +40,9 @@ int ControlIndex(lua_State* L) {
 }
 
 int ControlNewIndex(lua_State* L) {
-    Control* control = CheckBox<Control>(L, 1, controlClass);
+    CheckBox<Control>(L, 1, controlClass);
     const std::string key = luaL_checkstring(L, 2);
+    Control* control = CheckBox<Control>(L, 1, controlClass);
     if (key == "Type") {
         control->type = CheckInt(L, 3);
     } else if (key == "Button") {
@@ -66,10 +68,11 @@ int ControlStateMethod(lua_State* L) {
 
 // A stored control goes out borrowed and aliases the stored object; the set's lifeline guards it.
 int ControlsIndex(lua_State* L) {
-    Controls* controls = CheckBox<Controls>(L, 1, controlsClass);
+    CheckBox<Controls>(L, 1, controlsClass);
     std::size_t length = 0;
     const char* key = luaL_checklstring(L, 2, &length);
     if (PushMetatableEntry(L)) return 1;
+    Controls* controls = CheckBox<Controls>(L, 1, controlsClass);
     Control* control = controls->Find(std::string(key, length));
     if (!control) RaiseInvalidKey(L);
     PushBox(L, control, true, controlClass, &controls->lifeline);
@@ -78,19 +81,19 @@ int ControlsIndex(lua_State* L) {
 
 // Stores a copy: later changes to the script's control do not reach the set.
 int ControlsNewIndex(lua_State* L) {
-    Controls* controls = CheckBox<Controls>(L, 1, controlsClass);
+    CheckBox<Controls>(L, 1, controlsClass);
     std::size_t length = 0;
     const char* key = luaL_checklstring(L, 2, &length);
     const Control* control = CheckBox<Control>(L, 3, controlClass);
+    Controls* controls = CheckBox<Controls>(L, 1, controlsClass);
     controls->Set(std::string(key, length), *control);
     return 0;
 }
 
 int ControlsSaveToFile(lua_State* L) {
-    const Controls* controls = CheckBox<Controls>(L, 1, controlsClass);
-    std::size_t length = 0;
-    const char* path = luaL_checklstring(L, 2, &length);
-    SaveControls(*controls, std::string(path, length));
+    CheckBox<Controls>(L, 1, controlsClass);
+    const std::string path = CheckString(L, 2);
+    SaveControls(*CheckBox<Controls>(L, 1, controlsClass), path);
     return 0;
 }
 
