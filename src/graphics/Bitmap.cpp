@@ -103,6 +103,10 @@ int Bitmap::Width() const {
 int Bitmap::Height() const {
     return surface->h;
 }
+std::size_t Bitmap::Bytes() const {
+    return static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) *
+           static_cast<std::size_t>((bitmap_color_depth(surface) + 7) / 8);
+}
 
 void Bitmap::SetClipping(const Clip& clip) {
     // The library adds one to the far corner; keep that sum inside int as well.

@@ -37,10 +37,12 @@ template <int Count> std::array<int, Count> Integers(lua_State* L, int first) {
     return values;
 }
 
-// Hands a new bitmap to the script in an owning box.
+// Hands a new bitmap to the script in an owning box, and tells the collector what it costs.
 void PushOwned(lua_State* L, std::unique_ptr<Bitmap> bitmap) {
+    const std::size_t bytes = bitmap->Bytes();
     script::PushObject(L, bitmap.get(), false, bitmapClass);
     bitmap.release();
+    script::ReportExternalMemory(L, bytes);
 }
 
 int Create(lua_State* L) {

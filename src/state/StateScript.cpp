@@ -133,6 +133,16 @@ int TableNewIndex(lua_State* L) {
     return NewIndex<false>(L);
 }
 
+// A view holds its node (so a replaced table stays while views of it exist); collecting the view,
+// or a script calling __gc by hand, lets go once and leaves the box reading as null.
+int TableCollect(lua_State* L) {
+    script::Box* box = script::CheckBoxRaw(L, 1, tableClass);
+    if (script::IsStale(box)) return 0;
+    --static_cast<STable*>(box->object)->holders;
+    box->object = nullptr;
+    return 0;
+}
+
 int StateCollect(lua_State* L) {
     return script::CollectBox<State>(L, stateClass);
 }
@@ -177,7 +187,16 @@ void PushTo(lua_State* L, const IStateObject& node, const script::Box* guard) {
     } else if (auto* boolean = dynamic_cast<const BooleanState*>(&node)) {
         lua_pushboolean(L, boolean->value);
     } else if (auto* table = dynamic_cast<const STable*>(&node)) {
+        // Held before the allocation: a finalizer it runs could replace the node otherwise.
+        ++table->holders;
+        struct Release {
+            const STable* table;
+            ~Release() {
+                if (table) --table->holders;
+            }
+        } release{table};
         script::PushBoxGuardedLike(L, const_cast<STable*>(table), true, tableClass, *guard);
+        release.table = nullptr; // the view holds it now
     } else {
         lua_pushnil(L);
     }
@@ -220,6 +239,14 @@ void ToScriptTable(lua_State* L, const STable& table, const script::Box* guard) 
     };
     std::vector<Entry> entries;
     entries.reserve(table.GetChildren().size());
+    // Table nodes are held until their views exist, so that no finalizer frees them meanwhile.
+    struct Holds {
+        std::vector<const IStateObject*> tables;
+        ~Holds() {
+            for (const IStateObject* node : tables)
+                if (node) --static_cast<const STable*>(node)->holders;
+        }
+    } holds;
     for (const auto& [key, child] : table.GetChildren()) {
         Entry entry{key, nullptr, nullptr};
         if (auto* number = dynamic_cast<const NumberState*>(child.get())) {
@@ -239,10 +266,20 @@ void ToScriptTable(lua_State* L, const STable& table, const script::Box* guard) 
         }
         entries.push_back(std::move(entry));
     }
-    lua_createtable(L, 0, static_cast<int>(entries.size()));
+    holds.tables.reserve(entries.size());
     for (const Entry& entry : entries) {
+        if (auto* node = dynamic_cast<const STable*>(entry.table)) ++node->holders;
+        holds.tables.push_back(dynamic_cast<const STable*>(entry.table));
+    }
+    lua_createtable(L, 0, static_cast<int>(entries.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
         lua_pushlstring(L, entry.key.data(), entry.key.size());
         PushTo(L, entry.leaf ? *entry.leaf : *entry.table, guard);
+        if (holds.tables[i]) {
+            --static_cast<const STable*>(holds.tables[i])->holders;
+            holds.tables[i] = nullptr;
+        }
         lua_rawset(L, -3);
     }
 }
@@ -252,8 +289,10 @@ void ToScriptTable(lua_State* L, const STable& table, const script::Box* guard) 
 namespace script {
 
 void RegisterSTableClass(lua_State* L) {
-    const luaL_Reg methods[] = {
-        {"__index", TOVIK_FN(TableIndex)}, {"__newindex", TOVIK_FN(TableNewIndex)}, {nullptr, nullptr}};
+    const luaL_Reg methods[] = {{"__gc", TOVIK_FN(TableCollect)},
+                                {"__index", TOVIK_FN(TableIndex)},
+                                {"__newindex", TOVIK_FN(TableNewIndex)},
+                                {nullptr, nullptr}};
     RegisterClass(L, tableClass, methods, nullptr);
 }
 

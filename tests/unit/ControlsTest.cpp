@@ -91,13 +91,43 @@ TEST_F(ControlsFile, MalformedFilesFailWithTheirMessages) {
          "Failed to read `Button' attribute. | Syntax error?"},
         {"<Controls><Control Name=\"a\"",
          inPath + " couldn't be loaded. | Invalid permissions? Missing file?"},
+        // Ends inside a UTF-8 character after a declaration: the parser must not read past the end.
+        {"<?xml version=\"1.0\" ?><s>\xE1", inPath + " couldn't be loaded. | Invalid permissions? Missing file?"},
+        {"<?xml version=\"1.0\" ?>\n<Controls>\n    <Control Name=\"Caf\xC3",
+         inPath + " couldn't be loaded. | Invalid permissions? Missing file?"},
+        {"<?xml version=\"1.0\" ?>\n<Controls>\n    <Control Name=\"Caf\xE1",
+         inPath + " couldn't be loaded. | Invalid permissions? Missing file?"},
     };
     for (const auto& entry : cases) {
         Write(entry.text);
         EXPECT_EQ(LoadError(), entry.error) << entry.text;
     }
+    // Nesting deep enough to exhaust the stack of a recursive parser, even when hidden behind
+    // quoted attribute values that look like closing tags.
+    std::string deep = "<Controls>";
+    for (int i = 0; i < 38000; ++i)
+        deep += "<a x=\"/>\">";
+    Write(deep);
+    EXPECT_EQ(LoadError(), inPath + " couldn't be loaded. | Invalid permissions? Missing file?");
     fs::remove(path);
     EXPECT_EQ(LoadError(), inPath + " couldn't be loaded. | Invalid permissions? Missing file?");
+}
+
+TEST_F(ControlsFile, NamesThatAreNotUtf8LoadAgainAfterASave) {
+    // Without a declaration the bytes load as they are; the saved file has one and is read as UTF-8.
+    Write("<Controls><Control Name=\"\xE9t\xE9\" Type=\"0\" Button=\"1\"/>"
+          "<Control Name=\"Caf\xC3\xA9\" Type=\"0\" Button=\"2\"/>"
+          "<Control Name=\"\xE1\" Type=\"0\" Button=\"3\"/></Controls>");
+    const auto loaded = LoadControls(path);
+    ASSERT_NE(loaded->Find("\xE9t\xE9"), nullptr);
+    SaveControls(*loaded, path);
+    const auto reloaded = LoadControls(path);
+    EXPECT_EQ(reloaded->Entries().size(), 3u);
+    ASSERT_NE(reloaded->Find("\xC3\xA9t\xC3\xA9"), nullptr); // the same characters, in UTF-8
+    EXPECT_EQ(reloaded->Find("\xC3\xA9t\xC3\xA9")->button, 1);
+    ASSERT_NE(reloaded->Find("Caf\xC3\xA9"), nullptr); // valid UTF-8 stays as it was
+    EXPECT_EQ(reloaded->Find("Caf\xC3\xA9")->button, 2);
+    ASSERT_NE(reloaded->Find("\xC3\xA1"), nullptr);
 }
 
 TEST_F(ControlsFile, SavesInAscendingByteOrderOfNames) {
