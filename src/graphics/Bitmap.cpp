@@ -8,6 +8,7 @@
 
 #include "core/Exception.h"
 #include "graphics/Graphics.h"
+#include "graphics/ImageFile.h"
 
 namespace {
 BITMAP* Allocate(int width, int height) {
@@ -76,7 +77,8 @@ Bitmap::Bitmap(int width, int height, int colour) : surface(Allocate(width, heig
     ReadClipFromSurface();
 }
 
-Bitmap::Bitmap(const std::string& path) : surface(load_bitmap(path.c_str(), nullptr)) {
+Bitmap::Bitmap(const std::string& path)
+    : surface(graphics::ImageHeaderIsSound(path) ? load_bitmap(path.c_str(), nullptr) : nullptr) {
     if (!surface) throw Exception("Couldn't load bitmap: " + path, "Out of memory? Invalid filename?");
     ReadClipFromSurface();
 }

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "graphics/Bitmap.h"
+#include "graphics/Registration.h"
 #include "script/Binding.h"
 #include "script/Geometry.h"
 #include "script/PointScript.h"
-#include "graphics/Registration.h"
 
 namespace {
 

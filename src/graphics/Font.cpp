@@ -7,8 +7,10 @@
 
 #include "core/Exception.h"
 #include "graphics/Bitmap.h"
+#include "graphics/ImageFile.h"
 
-Font::Font(const std::string& path) : glyphs(load_font(path.c_str(), nullptr, nullptr)) {
+Font::Font(const std::string& path)
+    : glyphs(graphics::ImageHeaderIsSound(path) ? load_font(path.c_str(), nullptr, nullptr) : nullptr) {
     if (!glyphs) throw Exception(path + " could not be loaded.", "Out of memory or file doesn't exist?");
 }
 

@@ -104,9 +104,11 @@ std::string SavedName(const std::string& name) {
     const std::size_t size = name.size();
     for (std::size_t i = 0; i < size;) {
         const unsigned char lead = bytes[i];
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                            : lead >= 0xF0 && lead <= 0xF4                  ? 4
-                                                                                             : 0;
+        std::size_t length = lead < 0x80                    ? 1
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
         bool valid = length > 0 && i + length <= size;
         for (std::size_t k = 1; valid && k < length; ++k)
             valid = (bytes[i + k] & 0xC0) == 0x80;

@@ -92,7 +92,8 @@ TEST_F(ControlsFile, MalformedFilesFailWithTheirMessages) {
         {"<Controls><Control Name=\"a\"",
          inPath + " couldn't be loaded. | Invalid permissions? Missing file?"},
         // Ends inside a UTF-8 character after a declaration: the parser must not read past the end.
-        {"<?xml version=\"1.0\" ?><s>\xE1", inPath + " couldn't be loaded. | Invalid permissions? Missing file?"},
+        {"<?xml version=\"1.0\" ?><s>\xE1",
+         inPath + " couldn't be loaded. | Invalid permissions? Missing file?"},
         {"<?xml version=\"1.0\" ?>\n<Controls>\n    <Control Name=\"Caf\xC3",
          inPath + " couldn't be loaded. | Invalid permissions? Missing file?"},
         {"<?xml version=\"1.0\" ?>\n<Controls>\n    <Control Name=\"Caf\xE1",

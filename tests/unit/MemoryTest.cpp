@@ -43,7 +43,8 @@ TEST_F(Memory, ThrowAwayBitmapsDoNotPileUp) {
     const double before = StatusMegabytes("VmRSS");
     Ok("for i = 1, 5000 do local b = Bitmap.Create(640, 480) end");
     const double peak = StatusMegabytes("VmHWM") - before;
-    std::cout << "[ 5000 bitmaps of 640 x 480: peak " << peak << " MB above the " << before << " MB before ]\n";
+    std::cout << "[ 5000 bitmaps of 640 x 480: peak " << peak << " MB above the " << before
+              << " MB before ]\n";
     EXPECT_LT(peak, 100.0);
 }
 
@@ -52,7 +53,8 @@ TEST_F(Memory, RewritingAnOptionsTableStaysFlat) {
     GTEST_SKIP() << "resident sizes are not meaningful under the address sanitizer";
 #endif
     // Without views, and with a view of each table read before it is replaced.
-    const std::string rewrite = "for i = 1, N do Game.Options.Window = {Width = i, Height = 480, Full = false} end";
+    const std::string rewrite =
+        "for i = 1, N do Game.Options.Window = {Width = i, Height = 480, Full = false} end";
     const std::string viewed = "for i = 1, N do Game.Options.Window = {Width = i, Full = false} "
                                "local w = Game.Options.Window if w.Width ~= i then error('lost') end end";
     for (const std::string& loop : {rewrite, viewed}) {
