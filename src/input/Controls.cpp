@@ -17,8 +17,13 @@ Control* Controls::Find(const std::string& name) const {
 
 void Controls::Set(const std::string& name, const Control& value) {
     std::unique_ptr<Control>& slot = controls[name];
-    if (slot) replaced.push_back(std::move(slot));
+    if (slot && slot->holders.count > 0) replaced.push_back(std::move(slot));
     slot = std::make_unique<Control>(value);
+    if (replaced.size() >= pruneAt) {
+        std::erase_if(replaced,
+                      [](const std::unique_ptr<Control>& kept) { return kept->holders.count == 0; });
+        pruneAt = std::max<std::size_t>(8, 2 * replaced.size());
+    }
 }
 
 namespace {

@@ -20,7 +20,14 @@ int ControlCreate(lua_State* L) {
     return 1;
 }
 
+// An owned control is deleted; a stored one is let go of once (the box then reads as null).
 int ControlGc(lua_State* L) {
+    Box* box = CheckBoxRaw(L, 1, controlClass);
+    if (box->borrowed && !IsStale(box)) {
+        --static_cast<Control*>(box->object)->holders.count;
+        box->object = nullptr;
+        return 0;
+    }
     return CollectBox<Control>(L, controlClass);
 }
 
@@ -75,7 +82,16 @@ int ControlsIndex(lua_State* L) {
     Controls* controls = CheckBox<Controls>(L, 1, controlsClass);
     Control* control = controls->Find(std::string(key, length));
     if (!control) RaiseInvalidKey(L);
+    // Held before the allocation: a finalizer it runs could replace the control otherwise.
+    ++control->holders.count;
+    struct Release {
+        Control* control;
+        ~Release() {
+            if (control) --control->holders.count;
+        }
+    } release{control};
     PushBox(L, control, true, controlClass, &controls->lifeline);
+    release.control = nullptr; // the box holds it now
     return 1;
 }
 

@@ -183,10 +183,11 @@ TEST_F(ControlsFile, AFailedSaveIsReported) {
     EXPECT_FALSE(fs::exists(nowhere));
 }
 
-TEST(ControlSet, AReplacedControlStaysValidWhileTheSetLives) {
+TEST(ControlSet, AReplacedControlStaysValidWhileItIsHeld) {
     Controls controls;
     controls.Set("Jump", {0, 75});
     Control* old = controls.Find("Jump");
+    ++old->holders.count;
     controls.Set("Jump", {1, 3});
     Control* stored = controls.Find("Jump");
     ASSERT_NE(old, stored);
@@ -195,6 +196,12 @@ TEST(ControlSet, AReplacedControlStaysValidWhileTheSetLives) {
     EXPECT_EQ(stored->type, 1);
     EXPECT_EQ(stored->button, 3);
     EXPECT_EQ(controls.Entries().size(), 1u);
+    const Control copy = *old;
+    EXPECT_EQ(copy.holders.count, 0u) << "a copy is not held";
+    // Let go of, it is freed by a later Set (sanitizers catch a leak or a double free).
+    --old->holders.count;
+    for (int i = 0; i < 20; ++i)
+        controls.Set("Jump", {0, i});
 }
 
 } // namespace

@@ -48,16 +48,18 @@ TEST_F(Memory, ThrowAwayBitmapsDoNotPileUp) {
     EXPECT_LT(peak, 100.0);
 }
 
-TEST_F(Memory, RewritingAnOptionsTableStaysFlat) {
+TEST_F(Memory, RewritingOptionsOrControlsStaysFlat) {
 #ifdef TOVIK_SANITIZED
     GTEST_SKIP() << "resident sizes are not meaningful under the address sanitizer";
 #endif
-    // Without views, and with a view of each table read before it is replaced.
+    // Without views, and with a view of each table (or control) read before it is replaced.
     const std::string rewrite =
         "for i = 1, N do Game.Options.Window = {Width = i, Height = 480, Full = false} end";
     const std::string viewed = "for i = 1, N do Game.Options.Window = {Width = i, Full = false} "
                                "local w = Game.Options.Window if w.Width ~= i then error('lost') end end";
-    for (const std::string& loop : {rewrite, viewed}) {
+    const std::string controls = "for i = 1, N do Game.Controls.Jump = Control.Create(0, i) "
+                                 "if Game.Controls.Jump.Button ~= i then error('lost') end end";
+    for (const std::string& loop : {rewrite, viewed, controls}) {
         SCOPED_TRACE(loop);
         Ok("N = 20000 " + loop + " collectgarbage()");
         const double warm = StatusMegabytes("VmRSS");
