@@ -13,6 +13,7 @@
 #define TOVIK_GETC _getc_nolock
 #define TOVIK_PUTC _putc_nolock
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #define TOVIK_GETC getc_unlocked
 #define TOVIK_PUTC putc_unlocked
@@ -27,13 +28,30 @@ constexpr std::size_t bufferSize = 64 * 1024;
     throw Exception(path + " couldn't be opened.", "Invalid permissions? Stuff like that?");
 }
 
-// Makes a new file beside `path` that nobody else is using, or returns null.
+// Makes a new file beside `path` that nobody else is using (created exclusively, under a name
+// no other file has), or returns null. It gets the permissions a new file would get.
 std::FILE* OpenTemporary(const std::string& path, std::string& temporaryPath) {
+#ifdef _WIN32
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = path + ".tmp" + (attempt ? std::to_string(attempt) : std::string());
+        temporaryPath = path + ".tmp" + std::to_string(attempt);
         if (std::FILE* file = std::fopen(temporaryPath.c_str(), "wbx")) return file;
         if (errno != EEXIST) break;
     }
+#else
+    std::string name = path + ".tmpXXXXXX";
+    const int descriptor = mkstemp(name.data());
+    if (descriptor >= 0) {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(descriptor, 0666 & ~mask);
+        if (std::FILE* file = fdopen(descriptor, "wb")) {
+            temporaryPath = name;
+            return file;
+        }
+        close(descriptor);
+        std::remove(name.c_str());
+    }
+#endif
     temporaryPath.clear();
     return nullptr;
 }
@@ -68,25 +86,30 @@ DataFile::DataFile(const std::string& path, std::uint32_t mode)
         std::setvbuf(file, nullptr, _IOFBF, bufferSize);
         return;
     }
-    // A replacing write. The target must be writable (or not exist yet), exactly as opening it
-    // with "wb" would require, but it is left untouched until the new bytes are complete.
-    if (std::FILE* probe = std::fopen(path.c_str(), "rb+"))
-        std::fclose(probe);
-    else if (errno != ENOENT)
-        FailOpen(path);
-    // Through a symbolic link the file it points to is replaced, as writing to the link would.
+    // A replacing write. Through a symbolic link the file it points to is replaced, as writing
+    // to the link would. Anything else there that is not a regular file (a device, a FIFO, which
+    // could block) is refused with the save error: a save never turns it into a file.
     std::error_code error;
     targetPath = path;
     if (std::filesystem::is_symlink(path, error)) {
         const auto resolved = std::filesystem::weakly_canonical(path, error);
         if (!error) targetPath = resolved.string();
     }
+    const auto target = std::filesystem::status(targetPath, error);
+    const bool exists = !error && std::filesystem::exists(target);
+    if (exists && std::filesystem::is_directory(target)) FailOpen(path); // as opening it would
+    if (exists && !std::filesystem::is_regular_file(target))
+        throw Exception(path + " couldn't be written.", "Out of disk space? Invalid permissions?");
+    // The target must be writable (or not exist yet), exactly as opening it with "wb" would
+    // require, but it is left untouched until the new bytes are complete.
+    if (std::FILE* probe = std::fopen(targetPath.c_str(), "rb+"))
+        std::fclose(probe);
+    else if (errno != ENOENT)
+        FailOpen(path);
     file = OpenTemporary(targetPath, temporaryPath);
     if (!file) FailOpen(path);
     std::setvbuf(file, nullptr, _IOFBF, bufferSize);
-    const auto target = std::filesystem::status(targetPath, error);
-    if (!error && std::filesystem::exists(target))
-        std::filesystem::permissions(temporaryPath, target.permissions(), error);
+    if (exists) std::filesystem::permissions(temporaryPath, target.permissions(), error);
 }
 
 DataFile::~DataFile() {

@@ -1,11 +1,14 @@
 // The binary data file stream of the engine's own formats: little-endian 32-bit integers,
 // doubles as two 32-bit halves (low half first), strings as a 32-bit length and the bytes.
 //
-// Writing with the write flag alone replaces the target safely: the bytes go to a temporary
-// file beside the target, which is renamed over the target only when every write, the flush
-// and the close succeeded. Until then (and for ever, when anything failed) the old file stays
-// byte for byte as it was. Call Close() to finish a save: it is the one place that reports a
-// failure. Reads go through the C library's buffer, so File() can be mixed with them freely.
+// Writing with the write flag alone is the engine's one atomic save, for every format: the bytes
+// go to a temporary file beside the target (under a unique name, created exclusively, so no
+// other file is touched), which is renamed over the target only when every write, the flush, the
+// sync and the close succeeded. Until then (and for ever, when anything failed) the old file
+// stays byte for byte as it was. A symbolic link is followed and the file it names replaced; a
+// target that exists and is not a regular file is refused with the save error at once. Call
+// Close() to finish a save: it reports any later failure. Text formats write through File().
+// Reads go through the C library's buffer, so File() can be mixed with them freely.
 #pragma once
 #include <cstdint>
 #include <cstdio>

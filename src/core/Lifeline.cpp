@@ -29,6 +29,12 @@ Lifeline::Lifeline() {
 }
 
 Lifeline::~Lifeline() {
+    End();
+}
+
+void Lifeline::End() {
+    if (ended) return;
+    ended = true;
     Slots& s = slots();
     ++s.generations[index];
     s.freeList.push_back(index);

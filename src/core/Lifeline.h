@@ -14,6 +14,10 @@ class Lifeline {
     Lifeline& operator=(const Lifeline&) { return *this; }
     ~Lifeline();
 
+    // Ends the life early: every box guarded by this lifeline reads as null from now on, though
+    // the object itself is still there. Does nothing the second time (or in the destructor).
+    void End();
+
     std::uint32_t Index() const { return index; }
     std::uint32_t Generation() const { return generation; }
 
@@ -31,4 +35,5 @@ class Lifeline {
   private:
     std::uint32_t index;
     std::uint32_t generation;
+    bool ended = false;
 };

@@ -98,6 +98,7 @@ Game::~Game() {
     defaultFont.reset();
     if (luaState) lua_close(luaState);
     luaState = nullptr;
+    script::FlushDeferred();
     loggy.reset();
     SaveOptions();
     options.reset();

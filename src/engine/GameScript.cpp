@@ -47,7 +47,8 @@ int Index(lua_State* L) {
     } else if (!std::strcmp(key, "ScreenHeight")) {
         lua_pushinteger(L, SCREEN_H);
     } else if (!std::strcmp(key, "AbsolutePath")) {
-        lua_pushlstring(L, game.AbsolutePath().data(), game.AbsolutePath().size());
+        const std::string path = game.AbsolutePath();
+        lua_pushlstring(L, path.data(), path.size());
     } else if (!std::strcmp(key, "ArgumentTotal")) {
         lua_pushinteger(L, static_cast<lua_Integer>(game.Arguments().size()));
     } else if (!std::strcmp(key, "Font")) {
@@ -86,7 +87,7 @@ int Argument(lua_State* L) {
     // Taken as unsigned, so a negative index fails like one past the end.
     const auto index = static_cast<std::size_t>(luaL_checkinteger(L, 2));
     if (index >= game.Arguments().size()) luaL_error(L, "invalid index: %s", "invalid vector<T> subscript");
-    const std::string& argument = game.Arguments()[index];
+    const std::string argument = game.Arguments()[index]; // a copy: pushing can run script code
     lua_pushlstring(L, argument.data(), argument.size());
     return 1;
 }
@@ -116,10 +117,13 @@ int UnregisterObject(lua_State* L) {
 }
 
 int GetObjectRegisteredPath(lua_State* L) {
+    const std::string name = script::CheckString(L, 2);
     Game& game = Self(L);
-    const auto found = game.ObjectRegistry().find(script::CheckString(L, 2));
+    const auto found = game.ObjectRegistry().find(name);
     if (found == game.ObjectRegistry().end()) return 0;
-    lua_pushlstring(L, found->second.data(), found->second.size());
+    // A copy: pushing can run a finalizer that unregisters the entry.
+    const std::string path = found->second;
+    lua_pushlstring(L, path.data(), path.size());
     return 1;
 }
 

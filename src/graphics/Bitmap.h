@@ -1,5 +1,6 @@
 // A drawing surface: one library bitmap and the clipping rectangle last given to it.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "core/Lifeline.h"
@@ -32,6 +33,8 @@ class Bitmap {
     BITMAP* Surface() const { return surface; }
     int Width() const;
     int Height() const;
+    // The memory the pixels take.
+    std::size_t Bytes() const;
     const Clip& Clipping() const { return clipping; }
     // Limits drawing to the clip's two inclusive corners; the clip is stored exactly as given
     // even where the library clamps its own edges to the surface.

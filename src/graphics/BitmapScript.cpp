@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "graphics/Bitmap.h"
+#include "graphics/Registration.h"
 #include "script/Binding.h"
 #include "script/Geometry.h"
 #include "script/PointScript.h"
-#include "graphics/Registration.h"
 
 namespace {
 
@@ -37,10 +37,12 @@ template <int Count> std::array<int, Count> Integers(lua_State* L, int first) {
     return values;
 }
 
-// Hands a new bitmap to the script in an owning box.
+// Hands a new bitmap to the script in an owning box, and tells the collector what it costs.
 void PushOwned(lua_State* L, std::unique_ptr<Bitmap> bitmap) {
+    const std::size_t bytes = bitmap->Bytes();
     script::PushObject(L, bitmap.get(), false, bitmapClass);
     bitmap.release();
+    script::ReportExternalMemory(L, bytes);
 }
 
 int Create(lua_State* L) {

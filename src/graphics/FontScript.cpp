@@ -4,9 +4,9 @@
 
 #include "graphics/Bitmap.h"
 #include "graphics/Font.h"
+#include "graphics/Registration.h"
 #include "script/Binding.h"
 #include "script/Geometry.h"
-#include "graphics/Registration.h"
 
 namespace {
 
@@ -48,8 +48,9 @@ int Index(lua_State* L) {
 }
 
 int Draw(lua_State* L) {
-    const Font& self = Self(L);
-    Bitmap& target = *script::CheckBox<Bitmap>(L, 2, bitmapClass);
+    // Every argument is read before the objects are fetched: reading the text can run script code.
+    Self(L);
+    script::CheckBox<Bitmap>(L, 2, bitmapClass);
     const int type = script::CheckInt(L, 3);
     const int count = lua_gettop(L);
     int x = 0, y = 0, colour = 0, background = noBackground;
@@ -68,6 +69,8 @@ int Draw(lua_State* L) {
         luaL_error(L, "invalid arguments");
     }
     const std::string text = script::CheckString(L, count);
+    const Font& self = Self(L);
+    Bitmap& target = *script::CheckBox<Bitmap>(L, 2, bitmapClass);
     try {
         self.WriteLine(text, background, x, type, target, y, colour);
     } catch (const Exception& error) {
@@ -77,21 +80,24 @@ int Draw(lua_State* L) {
 }
 
 int DrawJustified(lua_State* L) {
-    const Font& self = Self(L);
-    Bitmap& target = *script::CheckBox<Bitmap>(L, 2, bitmapClass);
+    Self(L);
+    script::CheckBox<Bitmap>(L, 2, bitmapClass);
     const int count = lua_gettop(L);
     if (count != 8 && count != 9) return 0;
     const int x1 = script::CheckInt(L, 3), x2 = script::CheckInt(L, 4), y = script::CheckInt(L, 5),
               diff = script::CheckInt(L, 6);
     const int colour = script::CheckInt(L, 7);
     const int background = count == 9 ? script::CheckInt(L, 8) : noBackground;
-    self.WriteJustified(target, script::CheckString(L, count), x1, x2, y, diff, colour, background);
+    const std::string text = script::CheckString(L, count);
+    Self(L).WriteJustified(*script::CheckBox<Bitmap>(L, 2, bitmapClass), text, x1, x2, y, diff, colour,
+                           background);
     return 0;
 }
 
 int Measure(lua_State* L) {
-    const Font& self = Self(L);
-    lua_pushinteger(L, self.Measure(script::CheckString(L, 2)));
+    Self(L);
+    const std::string text = script::CheckString(L, 2);
+    lua_pushinteger(L, Self(L).Measure(text));
     return 1;
 }
 

@@ -1,7 +1,7 @@
 // The script table `Graphics`: colours, and blenders chosen as the game's options allow.
 #include "graphics/Graphics.h"
-#include "script/Binding.h"
 #include "graphics/Registration.h"
+#include "script/Binding.h"
 
 namespace {
 

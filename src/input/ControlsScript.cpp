@@ -1,8 +1,8 @@
 // The script classes Control (a free-standing or stored control) and Controls (the engine's set,
 // reached as Game.Controls).
 #include "input/Controls.h"
-#include "script/Binding.h"
 #include "input/Registration.h"
+#include "script/Binding.h"
 
 namespace script {
 
@@ -20,14 +20,22 @@ int ControlCreate(lua_State* L) {
     return 1;
 }
 
+// An owned control is deleted; a stored one is let go of once (the box then reads as null).
 int ControlGc(lua_State* L) {
+    Box* box = CheckBoxRaw(L, 1, controlClass);
+    if (box->borrowed && !IsStale(box)) {
+        --static_cast<Control*>(box->object)->holders.count;
+        box->object = nullptr;
+        return 0;
+    }
     return CollectBox<Control>(L, controlClass);
 }
 
 int ControlIndex(lua_State* L) {
-    const Control* control = CheckBox<Control>(L, 1, controlClass);
+    CheckBox<Control>(L, 1, controlClass);
     const std::string key = luaL_checkstring(L, 2);
     if (PushMetatableEntry(L)) return 1;
+    const Control* control = CheckBox<Control>(L, 1, controlClass);
     if (key == "Type") {
         lua_pushinteger(L, control->type);
     } else if (key == "Button") {
@@ -39,8 +47,9 @@ int ControlIndex(lua_State* L) {
 }
 
 int ControlNewIndex(lua_State* L) {
-    Control* control = CheckBox<Control>(L, 1, controlClass);
+    CheckBox<Control>(L, 1, controlClass);
     const std::string key = luaL_checkstring(L, 2);
+    Control* control = CheckBox<Control>(L, 1, controlClass);
     if (key == "Type") {
         control->type = CheckInt(L, 3);
     } else if (key == "Button") {
@@ -66,31 +75,41 @@ int ControlStateMethod(lua_State* L) {
 
 // A stored control goes out borrowed and aliases the stored object; the set's lifeline guards it.
 int ControlsIndex(lua_State* L) {
-    Controls* controls = CheckBox<Controls>(L, 1, controlsClass);
+    CheckBox<Controls>(L, 1, controlsClass);
     std::size_t length = 0;
     const char* key = luaL_checklstring(L, 2, &length);
     if (PushMetatableEntry(L)) return 1;
+    Controls* controls = CheckBox<Controls>(L, 1, controlsClass);
     Control* control = controls->Find(std::string(key, length));
     if (!control) RaiseInvalidKey(L);
+    // Held before the allocation: a finalizer it runs could replace the control otherwise.
+    ++control->holders.count;
+    struct Release {
+        Control* control;
+        ~Release() {
+            if (control) --control->holders.count;
+        }
+    } release{control};
     PushBox(L, control, true, controlClass, &controls->lifeline);
+    release.control = nullptr; // the box holds it now
     return 1;
 }
 
 // Stores a copy: later changes to the script's control do not reach the set.
 int ControlsNewIndex(lua_State* L) {
-    Controls* controls = CheckBox<Controls>(L, 1, controlsClass);
+    CheckBox<Controls>(L, 1, controlsClass);
     std::size_t length = 0;
     const char* key = luaL_checklstring(L, 2, &length);
     const Control* control = CheckBox<Control>(L, 3, controlClass);
+    Controls* controls = CheckBox<Controls>(L, 1, controlsClass);
     controls->Set(std::string(key, length), *control);
     return 0;
 }
 
 int ControlsSaveToFile(lua_State* L) {
-    const Controls* controls = CheckBox<Controls>(L, 1, controlsClass);
-    std::size_t length = 0;
-    const char* path = luaL_checklstring(L, 2, &length);
-    SaveControls(*controls, std::string(path, length));
+    CheckBox<Controls>(L, 1, controlsClass);
+    const std::string path = CheckString(L, 2);
+    SaveControls(*CheckBox<Controls>(L, 1, controlsClass), path);
     return 0;
 }
 

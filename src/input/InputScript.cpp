@@ -3,9 +3,9 @@
 #include <allegro.h>
 
 #include "input/Input.h"
+#include "input/Registration.h"
 #include "script/Binding.h"
 #include "script/PointScript.h"
-#include "input/Registration.h"
 
 namespace script {
 

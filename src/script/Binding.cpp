@@ -1,8 +1,58 @@
 #include "script/Binding.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace script {
+
+namespace {
+struct Deferred {
+    int depth = 0;
+    std::vector<std::pair<void*, void (*)(void*)>> releases;
+};
+Deferred& deferred() {
+    static Deferred instance;
+    return instance;
+}
+} // namespace
+
+void DeferRelease(void* object, void (*release)(void*)) {
+    if (deferred().depth == 0) {
+        release(object);
+        return;
+    }
+    deferred().releases.emplace_back(object, release);
+}
+
+void FlushDeferred() {
+    // A release may in principle queue more; run until none is left.
+    while (!deferred().releases.empty()) {
+        auto releases = std::move(deferred().releases);
+        deferred().releases.clear();
+        for (auto& [object, release] : releases)
+            release(object);
+    }
+}
+
+int CallDepth() {
+    return deferred().depth;
+}
+
+void ReportExternalMemory(lua_State* L, std::size_t bytes) {
+    // One collector step as large as if Lua itself had allocated the bytes.
+    const std::size_t kilobytes = bytes / 1024;
+    if (kilobytes > 0) lua_gc(L, LUA_GCSTEP, static_cast<int>(std::min<std::size_t>(kilobytes, 1 << 20)));
+}
+
+namespace detail {
+void EnterCall() {
+    ++deferred().depth;
+}
+void LeaveCall() {
+    if (--deferred().depth == 0) FlushDeferred();
+}
+} // namespace detail
 
 void RegisterClass(lua_State* L, const char* name, const luaL_Reg* methods, const luaL_Reg* statics) {
     if (methods) {

@@ -1,10 +1,25 @@
 // The binding runtime every script class is built on: boxes, class registration, receiver and
 // argument checks, and the one wrapper through which every Lua-called function runs.
+//
+// Binding calls. Any Lua API call that can allocate (converting a number to a string, pushing a
+// string, creating a table or userdata) can run a collection step, and with it finalizers and
+// arbitrary script code; so can any access that may reach a metamethod. That code may collect or
+// free any object, including the receiver of the running call. Two rules keep a binding safe:
+// - The runtime counts the binding calls in progress (every function goes through TOVIK_FN). A
+//   finalizer, or a script calling __gc by hand, ends the object's lifeline at once (its boxes
+//   read as null from then on) but the object is deleted only when the outermost binding call
+//   returns, so a pointer fetched with CheckBox stays valid memory until the call ends.
+// - This does not cover engine data freed by other means (an entry erased from a map, a string
+//   replaced, a node replaced in a tree): never hold a pointer, reference or iterator into engine
+//   data across such a Lua call. Read the arguments first, fetch the object, do the engine work,
+//   copy the results into locals, then push. Walk only a real Lua table (lua_type == LUA_TTABLE)
+//   as a table, and read metatable fields raw.
 #pragma once
 #include <lua.hpp>
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "core/Exception.h"
 #include "core/Lifeline.h"
@@ -89,30 +104,57 @@ bool PushMetatableEntry(lua_State* L);
 // Raises an engine error as a script error in the short form "message (reason)".
 [[noreturn]] void RaiseShort(lua_State* L, const Exception& error);
 
-// __gc for classes whose owned boxes delete a T.
+// Runs `release(object)` now when no binding call is in progress, else once the outermost one
+// has returned (or at FlushDeferred).
+void DeferRelease(void* object, void (*release)(void*));
+// Runs every release still waiting; the host calls it after closing the Lua state.
+void FlushDeferred();
+// The number of binding calls in progress.
+int CallDepth();
+
+// Reports `bytes` of memory held outside Lua by a script-owned object that was just created, so
+// the collector reclaims such objects at the pace they are made.
+void ReportExternalMemory(lua_State* L, std::size_t bytes);
+
+// __gc for classes whose owned boxes delete a T. The object's lifeline (when it has one) ends at
+// once; the delete waits until no binding call is running.
 template <class T> int CollectBox(lua_State* L, const char* className) {
     Box* box = CheckBoxRaw(L, 1, className);
     if (!box->borrowed && !IsStale(box)) {
         T* object = static_cast<T*>(box->object);
         box->object = nullptr;
-        delete object;
+        if constexpr (requires { object->lifeline.End(); }) object->lifeline.End();
+        DeferRelease(object, [](void* doomed) { delete static_cast<T*>(doomed); });
     }
     return 0;
 }
 
 namespace detail {
 [[noreturn]] void RaiseText(lua_State* L, const std::string& text);
-}
+void EnterCall();
+void LeaveCall(); // runs the deferred releases when the outermost call ends
+
+// Counts one binding call for as long as it lives, also when a Lua error unwinds it.
+struct CallScope {
+    CallScope() { EnterCall(); }
+    ~CallScope() { LeaveCall(); }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+};
+} // namespace detail
 
 // Runs a Lua-called function so that no C++ exception crosses the Lua API: engine errors and
 // standard exceptions become script errors in the description form. Lua's own errors are not
 // derived from std::exception and pass through untouched.
 template <lua_CFunction F> int Guarded(lua_State* L) {
     std::string text;
-    try {
-        return F(L);
-    } catch (const std::exception& error) {
-        text = error.what();
+    {
+        detail::CallScope scope;
+        try {
+            return F(L);
+        } catch (const std::exception& error) {
+            text = error.what();
+        }
     }
     detail::RaiseText(L, text);
 }

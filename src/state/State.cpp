@@ -1,5 +1,7 @@
 #include "state/State.h"
 
+#include <algorithm>
+
 #include "core/DataFile.h"
 #include "core/Exception.h"
 #include "state/Serializer.h"
@@ -100,9 +102,36 @@ std::unique_ptr<IStateObject> STable::MakeNode(const std::string& typeName) cons
 void STable::SetChild(const std::string& key, std::unique_ptr<IStateObject> node) {
     // Files hold their keys in ascending order, so the end is the right place nearly always.
     auto slot = children.try_emplace(children.end(), key);
-    if (slot->second && dynamic_cast<STable*>(slot->second.get()))
-        replaced.push_back(std::move(slot->second));
+    std::unique_ptr<IStateObject> old = std::move(slot->second);
     slot->second = std::move(node);
+    if (auto* table = dynamic_cast<STable*>(old.get()); table && table->SubtreeHeld())
+        replaced.push_back(std::move(old));
+    old.reset(); // a leaf, or a table nothing holds: freed now (without recursion, see ~STable)
+    // Looking through the kept ones costs their size: only when their number has doubled.
+    if (replaced.size() >= pruneAt) {
+        PruneReplaced();
+        pruneAt = std::max<std::size_t>(8, 2 * replaced.size());
+    }
+}
+
+bool STable::SubtreeHeld() const {
+    std::vector<const STable*> tables{this};
+    while (!tables.empty()) {
+        const STable* table = tables.back();
+        tables.pop_back();
+        if (table->holders > 0) return true;
+        for (const auto& entry : table->children)
+            if (auto* child = dynamic_cast<const STable*>(entry.second.get())) tables.push_back(child);
+        for (const auto& kept : table->replaced)
+            tables.push_back(static_cast<const STable*>(kept.get()));
+    }
+    return false;
+}
+
+void STable::PruneReplaced() {
+    std::erase_if(replaced, [](const std::unique_ptr<IStateObject>& kept) {
+        return !static_cast<const STable*>(kept.get())->SubtreeHeld();
+    });
 }
 
 void STable::WriteTo(DataFile& file) const {

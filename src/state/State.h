@@ -2,6 +2,7 @@
 // inner nodes are tables. The root of a tree is a State, which owns the serializers that make
 // the tree's nodes. Nothing here knows Lua; the script side lives in StateScript.cpp.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,8 +77,9 @@ class STable : public IStateObject {
     // A new empty node made by the serializer registered under `typeName` that already knows
     // every serializer of this table; null when no such serializer exists.
     std::unique_ptr<IStateObject> MakeNode(const std::string& typeName) const;
-    // Stores `node` under `key`. A table it replaces is kept until this table dies, so script
-    // views of it stay valid; a replaced leaf has no views and goes at once.
+    // Stores `node` under `key`. A table it replaces is kept while anything holds it or a table
+    // inside it (see holders), so script views of it stay valid, and freed once nothing does (at
+    // once, or at a later SetChild on this table); a replaced leaf has no views and goes at once.
     void SetChild(const std::string& key, std::unique_ptr<IStateObject> node);
 
     const Children& GetChildren() const { return children; }
@@ -87,12 +89,22 @@ class STable : public IStateObject {
     static constexpr const char* headerTag = "Table";
     static constexpr const char* endTag = "EndTable";
 
+    // How many outside references (script views) hold this node; whoever takes one adds one and
+    // takes it away when done. A replaced table is kept while it or any table inside it is held.
+    mutable std::uint32_t holders = 0;
+
   private:
+    // True when this node or any table below it (children and kept replaced ones) is held.
+    bool SubtreeHeld() const;
+    // Frees the kept replaced tables that nothing holds any more.
+    void PruneReplaced();
+
     Children children;
     // The same map for every table made inside the tree (copied on the first change to one of
     // them); the serializers themselves are owned by the tree's State.
     std::shared_ptr<Serializers> serializers;
     std::vector<std::unique_ptr<IStateObject>> replaced;
+    std::size_t pruneAt = 8; // the kept count at which the next SetChild looks for free ones
 };
 
 class State : public STable {

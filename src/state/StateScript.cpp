@@ -3,6 +3,9 @@
 // A view is a borrowed box guarded by the lifeline of the State that owns its tree, so a view
 // kept after that State was collected fails like a box holding null.
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "script/Binding.h"
 #include "state/Registration.h"
@@ -18,10 +21,12 @@ int Absolute(lua_State* L, int index) {
     return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1;
 }
 
-// The class name of a value: its metatable's "__name", which must be a string.
+// The class name of a value: its metatable's "__name", which must be a string. Read raw: a
+// metamethod on the metatable could run any script code.
 std::string ClassName(lua_State* L, int index) {
     if (lua_getmetatable(L, index)) {
-        lua_getfield(L, -1, "__name");
+        lua_pushliteral(L, "__name");
+        lua_rawget(L, -2);
         lua_remove(L, -2);
     } else {
         lua_pushnil(L);
@@ -97,19 +102,21 @@ template <bool isState> STable* Receiver(lua_State* L) {
 }
 
 template <bool isState> int Index(lua_State* L) {
-    STable* table = Receiver<isState>(L);
+    Receiver<isState>(L);
     std::size_t length;
     const char* key = luaL_checklstring(L, 2, &length);
     if (script::PushMetatableEntry(L)) return 1;
+    STable* table = Receiver<isState>(L);
     state::PushTo(L, *table->GetChild(std::string(key, length)), Guard(L, 1));
     return 1;
 }
 
 template <bool isState> int NewIndex(lua_State* L) {
-    STable* table = Receiver<isState>(L);
+    Receiver<isState>(L);
     std::size_t length;
     const char* key = luaL_checklstring(L, 2, &length);
-    state::SetChild(L, *table, std::string(key, length));
+    const std::string name(key, length);
+    state::SetChild(L, *Receiver<isState>(L), name);
     return 0;
 }
 
@@ -126,14 +133,24 @@ int TableNewIndex(lua_State* L) {
     return NewIndex<false>(L);
 }
 
+// A view holds its node (so a replaced table stays while views of it exist); collecting the view,
+// or a script calling __gc by hand, lets go once and leaves the box reading as null.
+int TableCollect(lua_State* L) {
+    script::Box* box = script::CheckBoxRaw(L, 1, tableClass);
+    if (script::IsStale(box)) return 0;
+    --static_cast<STable*>(box->object)->holders;
+    box->object = nullptr;
+    return 0;
+}
+
 int StateCollect(lua_State* L) {
     return script::CollectBox<State>(L, stateClass);
 }
 
 int StateSaveToFile(lua_State* L) {
-    State* state = script::CheckBox<State>(L, 1, stateClass);
-    const char* path = luaL_checkstring(L, 2);
-    state->SaveToFile(path);
+    script::CheckBox<State>(L, 1, stateClass);
+    const std::string path = luaL_checkstring(L, 2);
+    script::CheckBox<State>(L, 1, stateClass)->SaveToFile(path);
     return 0;
 }
 
@@ -165,11 +182,21 @@ void PushTo(lua_State* L, const IStateObject& node, const script::Box* guard) {
     if (auto* number = dynamic_cast<const NumberState*>(&node)) {
         lua_pushnumber(L, number->value);
     } else if (auto* text = dynamic_cast<const StringState*>(&node)) {
-        lua_pushstring(L, text->value.c_str()); // up to the first zero byte
+        const std::string value = text->value.c_str();  // up to the first zero byte; a copy, since
+        lua_pushlstring(L, value.data(), value.size()); // pushing can run script code
     } else if (auto* boolean = dynamic_cast<const BooleanState*>(&node)) {
         lua_pushboolean(L, boolean->value);
     } else if (auto* table = dynamic_cast<const STable*>(&node)) {
+        // Held before the allocation: a finalizer it runs could replace the node otherwise.
+        ++table->holders;
+        struct Release {
+            const STable* table;
+            ~Release() {
+                if (table) --table->holders;
+            }
+        } release{table};
         script::PushBoxGuardedLike(L, const_cast<STable*>(table), true, tableClass, *guard);
+        release.table = nullptr; // the view holds it now
     } else {
         lua_pushnil(L);
     }
@@ -186,6 +213,8 @@ void AssignFrom(lua_State* L, IStateObject& node, int index, bool allowTables) {
     } else if (auto* boolean = dynamic_cast<BooleanState*>(&node)) {
         boolean->value = lua_toboolean(L, index) != 0;
     } else if (auto* table = dynamic_cast<STable*>(&node)) {
+        // Only a real table: a value merely named "Table" by its metatable has no entries to walk.
+        if (lua_type(L, index) != LUA_TTABLE) throw Exception("No serializer found.", "Uh-oh.");
         AssignTable(L, *table, index, allowTables);
     } else {
         throw Exception("No serializer found.", "Uh-oh.");
@@ -201,10 +230,56 @@ void SetChild(lua_State* L, STable& table, const std::string& key) {
 }
 
 void ToScriptTable(lua_State* L, const STable& table, const script::Box* guard) {
-    lua_createtable(L, 0, static_cast<int>(table.GetChildren().size()));
+    // Every push can run script code that changes the tree, so the entries are copied first.
+    // Leaves are pushed from copies; table nodes stay where they are while the State lives.
+    struct Entry {
+        std::string key;
+        std::unique_ptr<IStateObject> leaf;
+        const IStateObject* table;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(table.GetChildren().size());
+    // Table nodes are held until their views exist, so that no finalizer frees them meanwhile.
+    struct Holds {
+        std::vector<const IStateObject*> tables;
+        ~Holds() {
+            for (const IStateObject* node : tables)
+                if (node) --static_cast<const STable*>(node)->holders;
+        }
+    } holds;
     for (const auto& [key, child] : table.GetChildren()) {
-        lua_pushlstring(L, key.data(), key.size());
-        PushTo(L, *child, guard);
+        Entry entry{key, nullptr, nullptr};
+        if (auto* number = dynamic_cast<const NumberState*>(child.get())) {
+            auto copy = std::make_unique<NumberState>();
+            copy->value = number->value;
+            entry.leaf = std::move(copy);
+        } else if (auto* text = dynamic_cast<const StringState*>(child.get())) {
+            auto copy = std::make_unique<StringState>();
+            copy->value = text->value;
+            entry.leaf = std::move(copy);
+        } else if (auto* boolean = dynamic_cast<const BooleanState*>(child.get())) {
+            auto copy = std::make_unique<BooleanState>();
+            copy->value = boolean->value;
+            entry.leaf = std::move(copy);
+        } else {
+            entry.table = child.get();
+        }
+        entries.push_back(std::move(entry));
+    }
+    holds.tables.reserve(entries.size());
+    for (const Entry& entry : entries) {
+        if (auto* node = dynamic_cast<const STable*>(entry.table)) ++node->holders;
+        holds.tables.push_back(dynamic_cast<const STable*>(entry.table));
+    }
+    lua_createtable(L, 0, static_cast<int>(entries.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        lua_pushlstring(L, entry.key.data(), entry.key.size());
+        PushTo(L, entry.leaf ? *entry.leaf : *entry.table, guard);
+        if (holds.tables[i]) {
+            --static_cast<const STable*>(holds.tables[i])->holders;
+            holds.tables[i] = nullptr;
+        }
         lua_rawset(L, -3);
     }
 }
@@ -214,8 +289,10 @@ void ToScriptTable(lua_State* L, const STable& table, const script::Box* guard) 
 namespace script {
 
 void RegisterSTableClass(lua_State* L) {
-    const luaL_Reg methods[] = {
-        {"__index", TOVIK_FN(TableIndex)}, {"__newindex", TOVIK_FN(TableNewIndex)}, {nullptr, nullptr}};
+    const luaL_Reg methods[] = {{"__gc", TOVIK_FN(TableCollect)},
+                                {"__index", TOVIK_FN(TableIndex)},
+                                {"__newindex", TOVIK_FN(TableNewIndex)},
+                                {nullptr, nullptr}};
     RegisterClass(L, tableClass, methods, nullptr);
 }
 

@@ -48,6 +48,28 @@ ok = same and box((255, 255, 255), 250, 0, 389, 7) is not None'
 check_shot "the sprite drawn translucently before any blender choice is opaque red" '
 ok = box((255, 0, 0), 0, 190, 100, 220) == (20, 200, 29, 209, 100)'
 
+echo "== after the first second the frame rate counts the frames"
+game_script <<EOF2
+$GAME_PRELUDE
+Core = {}
+local start
+function Core.Initialize(core) Game.Loggy:Write("running\n") end
+function Core.Update(core)
+    start = start or Game.CurrentTime
+    if Game.CurrentTime - start > 5 then Game:Quit() end
+end
+function Core.Draw(core, target)
+    Game.Font:Draw(target, FontDrawType.Centered, 320, 100, Graphics.MakeColor(255, 255, 255), "FPS: 0")
+end
+EOF2
+run_game_with_shot "running" 2.5
+expect_exit 0
+check_shot "the top line is a frame rate other than the reference text FPS: 0" '
+same = all(pixel(x, y) == pixel(x, y + 100) for y in range(0, 8) for x in range(250, 390))
+b = box((255, 255, 255), 0, 0, 639, 9)
+print("  white at the top:", b)
+ok = not same and b is not None and b[2] - b[0] >= 48'
+
 echo "== at a 16-bit screen: colours of that depth and a packed alpha that reads 0"
 game_script <<EOF2
 $GAME_PRELUDE

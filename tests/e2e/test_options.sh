@@ -51,6 +51,21 @@ state_file EnableAdditiveBlending=Boolean:false EnableTranslucentBlending=Boolea
 expect_file_is "$OPTIONS" "$WORK/after.state" "options file rewritten byte for byte"
 [ -z "$(find "$GAME/Data/Game" -name '*.tmp*')" ] && pass "no temporary file left" || fail "temporary file left"
 
+echo "== options written by a finalizer while the script state closes reach the saved file"
+game_script <<EOF2
+$GAME_PRELUDE
+Core = {}
+keeper = newproxy(true)
+getmetatable(keeper).__gc = function() Game.Options.Closing = 'yes' end
+function Core.Initialize(core) end
+function Core.Update(core) Game:Quit() end
+EOF2
+run_game
+expect_exit 0
+state_file EnableAdditiveBlending=Boolean:false EnableTranslucentBlending=Boolean:true \
+    Volume=Number:0.5 Name=String:Ann Closing=String:yes > "$WORK/closing.state"
+expect_file_is "$OPTIONS" "$WORK/closing.state" "the finalizer's option is saved"
+
 echo "== a failed run leaves the options file untouched"
 cp "$OPTIONS" "$WORK/before.state"
 game_script <<EOF2

@@ -91,13 +91,44 @@ TEST_F(ControlsFile, MalformedFilesFailWithTheirMessages) {
          "Failed to read `Button' attribute. | Syntax error?"},
         {"<Controls><Control Name=\"a\"",
          inPath + " couldn't be loaded. | Invalid permissions? Missing file?"},
+        // Ends inside a UTF-8 character after a declaration: the parser must not read past the end.
+        {"<?xml version=\"1.0\" ?><s>\xE1",
+         inPath + " couldn't be loaded. | Invalid permissions? Missing file?"},
+        {"<?xml version=\"1.0\" ?>\n<Controls>\n    <Control Name=\"Caf\xC3",
+         inPath + " couldn't be loaded. | Invalid permissions? Missing file?"},
+        {"<?xml version=\"1.0\" ?>\n<Controls>\n    <Control Name=\"Caf\xE1",
+         inPath + " couldn't be loaded. | Invalid permissions? Missing file?"},
     };
     for (const auto& entry : cases) {
         Write(entry.text);
         EXPECT_EQ(LoadError(), entry.error) << entry.text;
     }
+    // Nesting deep enough to exhaust the stack of a recursive parser, even when hidden behind
+    // quoted attribute values that look like closing tags.
+    std::string deep = "<Controls>";
+    for (int i = 0; i < 38000; ++i)
+        deep += "<a x=\"/>\">";
+    Write(deep);
+    EXPECT_EQ(LoadError(), inPath + " couldn't be loaded. | Invalid permissions? Missing file?");
     fs::remove(path);
     EXPECT_EQ(LoadError(), inPath + " couldn't be loaded. | Invalid permissions? Missing file?");
+}
+
+TEST_F(ControlsFile, NamesThatAreNotUtf8LoadAgainAfterASave) {
+    // Without a declaration the bytes load as they are; the saved file has one and is read as UTF-8.
+    Write("<Controls><Control Name=\"\xE9t\xE9\" Type=\"0\" Button=\"1\"/>"
+          "<Control Name=\"Caf\xC3\xA9\" Type=\"0\" Button=\"2\"/>"
+          "<Control Name=\"\xE1\" Type=\"0\" Button=\"3\"/></Controls>");
+    const auto loaded = LoadControls(path);
+    ASSERT_NE(loaded->Find("\xE9t\xE9"), nullptr);
+    SaveControls(*loaded, path);
+    const auto reloaded = LoadControls(path);
+    EXPECT_EQ(reloaded->Entries().size(), 3u);
+    ASSERT_NE(reloaded->Find("\xC3\xA9t\xC3\xA9"), nullptr); // the same characters, in UTF-8
+    EXPECT_EQ(reloaded->Find("\xC3\xA9t\xC3\xA9")->button, 1);
+    ASSERT_NE(reloaded->Find("Caf\xC3\xA9"), nullptr); // valid UTF-8 stays as it was
+    EXPECT_EQ(reloaded->Find("Caf\xC3\xA9")->button, 2);
+    ASSERT_NE(reloaded->Find("\xC3\xA1"), nullptr);
 }
 
 TEST_F(ControlsFile, SavesInAscendingByteOrderOfNames) {
@@ -121,7 +152,8 @@ TEST_F(ControlsFile, SavesInAscendingByteOrderOfNames) {
     const auto reloaded = LoadControls(path);
     EXPECT_EQ(reloaded->Entries().size(), 5u);
     EXPECT_EQ(reloaded->Find("B & C")->button, 3);
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+        << "no temporary file left";
 }
 
 TEST_F(ControlsFile, AnEmptySetSavesTheDeclarationAndAnEmptyRoot) {
@@ -130,14 +162,12 @@ TEST_F(ControlsFile, AnEmptySetSavesTheDeclarationAndAnEmptyRoot) {
     EXPECT_TRUE(LoadControls(path)->Entries().empty());
 }
 
-TEST_F(ControlsFile, AFailedSaveIsReportedAndKeepsThePreviousFile) {
-    const std::string previous = "<Controls><Control Name=\"a\" Type=\"0\" Button=\"1\"/></Controls>";
-    Write(previous);
+TEST_F(ControlsFile, AFailedSaveIsReported) {
     Controls controls;
     controls.Set("b", {1, 2});
 
-    // Something in the way of the temporary file: nothing can be written.
-    fs::create_directory(path + ".tmp");
+    // A target that is not a regular file: nothing can be written.
+    fs::create_directory(path);
     try {
         SaveControls(controls, path);
         FAIL() << "the save went through";
@@ -145,17 +175,19 @@ TEST_F(ControlsFile, AFailedSaveIsReportedAndKeepsThePreviousFile) {
         EXPECT_EQ(error.Message(), path + " couldn't be written.");
         EXPECT_EQ(error.Reason(), "Out of disk space? Invalid permissions?");
     }
-    EXPECT_EQ(Read(), previous);
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_TRUE(fs::is_empty(path));
 
     const std::string nowhere = (folder / "missing" / "Controls.xml").string();
     EXPECT_THROW(SaveControls(controls, nowhere), Exception);
     EXPECT_FALSE(fs::exists(nowhere));
 }
 
-TEST(ControlSet, AReplacedControlStaysValidWhileTheSetLives) {
+TEST(ControlSet, AReplacedControlStaysValidWhileItIsHeld) {
     Controls controls;
     controls.Set("Jump", {0, 75});
     Control* old = controls.Find("Jump");
+    ++old->holders.count;
     controls.Set("Jump", {1, 3});
     Control* stored = controls.Find("Jump");
     ASSERT_NE(old, stored);
@@ -164,6 +196,12 @@ TEST(ControlSet, AReplacedControlStaysValidWhileTheSetLives) {
     EXPECT_EQ(stored->type, 1);
     EXPECT_EQ(stored->button, 3);
     EXPECT_EQ(controls.Entries().size(), 1u);
+    const Control copy = *old;
+    EXPECT_EQ(copy.holders.count, 0u) << "a copy is not held";
+    // Let go of, it is freed by a later Set (sanitizers catch a leak or a double free).
+    --old->holders.count;
+    for (int i = 0; i < 20; ++i)
+        controls.Set("Jump", {0, i});
 }
 
 } // namespace

@@ -259,14 +259,23 @@ TEST(StateTree, AddSerializerReachesEveryTableAndOnlyTheSubtree) {
     EXPECT_EQ(state->MakeNode("Extra"), nullptr);
 }
 
-TEST(StateTree, AReplacedTableOutlivesItsReplacementForOldViews) {
+TEST(StateTree, AReplacedTableOutlivesItsReplacementWhileHeld) {
     auto state = State::CreateWithEngineSerializers();
     STable& old = Add<STable>(*state, "t");
+    STable& inner = Add<STable>(old, "inner");
     AddNumber(old, "x", 1);
+    ++inner.holders;           // a view of a table inside keeps the replaced one
     AddNumber(*state, "t", 2); // replaces the table
     AddNumber(old, "y", 3);    // still a valid node, no longer in the tree
-    EXPECT_EQ(old.GetChildren().size(), 2u);
+    EXPECT_EQ(old.GetChildren().size(), 3u);
     EXPECT_EQ(Child<NumberState>(*state, "t").value, 2);
+    // Let go of, it is freed by a later change to the table (sanitizers catch a leak or a
+    // double free).
+    --inner.holders;
+    for (int i = 0; i < 20; ++i) {
+        Add<STable>(*state, "u");
+        ++Add<STable>(*state, "t").holders; // kept ones stay
+    }
 }
 
 } // namespace

@@ -27,6 +27,15 @@ TEST_F(StateScript, LoadFailuresAreScriptErrorsInTheDescriptionForm) {
     EXPECT_EQ(Eval("'still running'"), "still running");
 }
 
+TEST_F(StateScript, AStringLoadedWithAZeroByteReadsUpToIt) {
+    const std::string path = folder + "Data/zero.state";
+    WriteBytes(path, std::string("\x05\0\0\0Table\x06\0\0\0String\x05\0\0\0ab\0cd\x01\0\0\0k"
+                                 "\x08\0\0\0EndTable",
+                                 45));
+    EXPECT_EQ(Eval("#State.Create('" + path + "').k"), "2");
+    EXPECT_EQ(Eval("State.ToTable(State.Create('" + path + "')).k"), "ab");
+}
+
 TEST_F(StateScript, OptionsAreTheEnginesTree) {
     game->Options()->SetChild("FromEngine", game->Options()->MakeNode("String"));
     Ok("Game.Options.FromScript = {Width = 640}");
