@@ -2,6 +2,7 @@
 #include "engine/ScriptApi.h"
 
 #include "graphics/Registration.h"
+#include "gui/Registration.h"
 #include "input/Registration.h"
 #include "script/Enumerations.h"
 #include "script/Registration.h"
@@ -12,9 +13,21 @@ namespace script {
 void RegisterScriptApi(lua_State* L) {
     // The classes in the order scripts and tools may rely on; later subsystems add theirs here.
     void (*const classes[])(lua_State*) = {
-        RegisterBitmapClass, RegisterControlClass,   RegisterControlsClass, RegisterFontClass,
-        RegisterGameClass,   RegisterGraphicsTable,  RegisterInputClass,    RegisterLoggyClass,
-        RegisterPointClass,  RegisterRectangleClass, RegisterSTableClass,   RegisterStateClass,
+        RegisterBitmapClass,
+        RegisterControlClass,
+        RegisterControlsClass,
+        RegisterDialogClass,
+        RegisterDialogArrayClass,
+        RegisterDialogBuilderClass,
+        RegisterFontClass,
+        RegisterGameClass,
+        RegisterGraphicsTable,
+        RegisterInputClass,
+        RegisterLoggyClass,
+        RegisterPointClass,
+        RegisterRectangleClass,
+        RegisterSTableClass,
+        RegisterStateClass,
     };
     for (auto registerClass : classes)
         registerClass(L);
