@@ -13,21 +13,10 @@ namespace script {
 void RegisterScriptApi(lua_State* L) {
     // The classes in the order scripts and tools may rely on; later subsystems add theirs here.
     void (*const classes[])(lua_State*) = {
-        RegisterBitmapClass,
-        RegisterControlClass,
-        RegisterControlsClass,
-        RegisterDialogClass,
-        RegisterDialogArrayClass,
-        RegisterDialogBuilderClass,
-        RegisterFontClass,
-        RegisterGameClass,
-        RegisterGraphicsTable,
-        RegisterInputClass,
-        RegisterLoggyClass,
-        RegisterPointClass,
-        RegisterRectangleClass,
-        RegisterSTableClass,
-        RegisterStateClass,
+        RegisterBitmapClass,      RegisterControlClass,       RegisterControlsClass, RegisterDialogClass,
+        RegisterDialogArrayClass, RegisterDialogBuilderClass, RegisterFontClass,     RegisterGameClass,
+        RegisterGraphicsTable,    RegisterInputClass,         RegisterLoggyClass,    RegisterPointClass,
+        RegisterRectangleClass,   RegisterSTableClass,        RegisterStateClass,
     };
     for (auto registerClass : classes)
         registerClass(L);

@@ -129,8 +129,8 @@ const char* ProcedureName(const DIALOG& record) {
 
 bool HasText(const DIALOG& record) {
     const auto type = TypeOf(record);
-    return type == DialogType::LeftLabel || type == DialogType::CenterLabel || type == DialogType::RightLabel ||
-           type == DialogType::Textbox || type == DialogType::Button;
+    return type == DialogType::LeftLabel || type == DialogType::CenterLabel ||
+           type == DialogType::RightLabel || type == DialogType::Textbox || type == DialogType::Button;
 }
 
 bool IsEditBox(const DIALOG& record) {
@@ -247,8 +247,8 @@ const char* Text(const DIALOG& record) {
 void SetText(DIALOG& record, const std::string& text) {
     if (IsEditBox(record)) {
         if (!record.dp || record.d1 < 1) throw std::logic_error("text field hasn't been initialized");
-        const std::size_t end = CutPoint(text.data(), text.size(), record.d1 - 1,
-                                         static_cast<std::size_t>(record.d1 - 1) * 4);
+        const std::size_t end =
+            CutPoint(text.data(), text.size(), record.d1 - 1, static_cast<std::size_t>(record.d1 - 1) * 4);
         char* buffer = static_cast<char*>(record.dp);
         std::memcpy(buffer, text.data(), end);
         buffer[end] = '\0';

@@ -76,8 +76,9 @@ void DialogArray::EnsurePlayer() {
 DialogArray::Outcome DialogArray::Update(void* caller) {
     Run run(*this, Run::Kind::Dialog, caller);
     EnsurePlayer();
-    const int result = update_dialog(player) ? 1 : 0;
-    return {result, run.ClickFailed()};
+    if (closed) return {0, false};
+    closed = !update_dialog(player);
+    return {closed ? 0 : 1, run.ClickFailed()};
 }
 
 DialogArray::Outcome DialogArray::DoDialog(void* caller) {
@@ -122,6 +123,7 @@ void DialogArray::ReInitialize() {
     if (running) throw Exception("The dialog is running.", "Logic error?");
     if (player) shutdown_dialog(player);
     player = nullptr;
+    closed = false;
     EnsurePlayer();
 }
 

@@ -71,7 +71,8 @@ class DialogArray {
         int result;
         bool clickFailed;
     };
-    // One step of the dialog player: result 1 while the dialog runs, 0 once it closed.
+    // One step of the dialog player: result 1 while the dialog runs, 0 once it closed (and on
+    // every later step until ReInitialize).
     Outcome Update(void* caller);
     // Runs the dialog until it closes: result is the index of the element that closed it.
     Outcome DoDialog(void* caller);
@@ -136,6 +137,7 @@ class DialogArray {
     Font* ownedFont = nullptr; // the font the array destroys, when it owns dialogFont
     Watched<Bitmap> buffer;
     bool running = false;
+    bool closed = false; // the player's dialog closed; it stays closed until restarted
 };
 
 } // namespace gui

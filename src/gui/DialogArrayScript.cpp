@@ -29,7 +29,11 @@ const script::Box& SelfBox(lua_State* L) {
 // A borrowed box of an object with a lifeline, or a box holding none; the lifeline is read
 // before the push allocates.
 template <class T> void PushWatched(lua_State* L, T* object, const char* className) {
-    const script::Box guard{className, object, true, object != nullptr, object ? object->lifeline.Index() : 0,
+    const script::Box guard{className,
+                            object,
+                            true,
+                            object != nullptr,
+                            object ? object->lifeline.Index() : 0,
                             object ? object->lifeline.Generation() : 0};
     script::PushBoxGuardedLike(L, object, true, className, guard);
 }

@@ -175,7 +175,11 @@ int Index(lua_State* L) {
         if (element::TypeOf(d) != DialogType::Bitmap) luaL_error(L, "doesn't have bitmap");
         Bitmap* bitmap = element::GetBitmap(d);
         // The bitmap's own lifeline, read before the push allocates.
-        script::Box guard{bitmapClass, bitmap, true, bitmap != nullptr, bitmap ? bitmap->lifeline.Index() : 0,
+        script::Box guard{bitmapClass,
+                          bitmap,
+                          true,
+                          bitmap != nullptr,
+                          bitmap ? bitmap->lifeline.Index() : 0,
                           bitmap ? bitmap->lifeline.Generation() : 0};
         script::PushBoxGuardedLike(L, bitmap, true, bitmapClass, guard);
     } else if (key == "Push") {
