@@ -20,6 +20,9 @@ const std::pair<const char*, const char*> samples[] = {
     {"Graphics", "Graphics"},
     {"State", "State.Create()"},
     {"STable", "(function() Game.Options.t = {a = 1} return Game.Options.t end)()"},
+    {"Dialog", "(function() local e = Dialog.Create(DialogType.EditBox) e.TextLength = 4 return e end)()"},
+    {"DialogBuilder", "(function() local b = DialogBuilder.Create() b:Add(Dialog.Create(DialogType.Button)) "
+                      "b:Add(Dialog.Create(DialogType.EditBox)) return b end)()"},
 };
 
 const char* const sweep = R"(

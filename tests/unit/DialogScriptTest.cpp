@@ -69,4 +69,32 @@ TEST_F(DialogScript, FontsOwnedElsewhereAreNotTakenOver) {
     EXPECT_NE(Error("return b.Font.Height").find("expected valid Font, got null"), std::string::npos);
 }
 
+TEST_F(DialogScript, EveryKeyOfEveryKindTakesAnyValue) {
+    // Reads and writes of every key with values of every kind, on every kind of element, then
+    // copies of what is left: each either works or is a script error.
+    EXPECT_EQ(Run(R"(
+        local keys = { "X", "Y", "XY", "Width", "Height", "Exit", "Selected", "GotFocus", "GotMouse", "Hidden",
+                       "Disabled", "Dirty", "Foreground", "Background", "Key", "Text", "TextLength", "Group",
+                       "Style", "Bitmap", "SelectedIcon", "DisabledIcon", "Push", "Indent", "OnClick", 1, {} }
+        local values = { nil, true, 0, -1, 1, 2^31, -2^31, 1e300, 0/0, "", string.rep("\195\169", 3000), "a\0b",
+                         {}, print, Point.Create(-5, 7), Game }
+        local builder = DialogBuilder.Create()
+        for _, type in ipairs({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11 }) do
+            local element = Dialog.Create(type)
+            for _, key in ipairs(keys) do
+                pcall(function() return element[key] end)
+                for i = 1, 16 do pcall(function() element[key] = values[i] end) end
+                pcall(function() element[key] = Bitmap.Create(3, 3) end)
+                pcall(function() return element[key] end)
+            end
+            builder:Add(element)
+        end
+        local array = builder:Compile()
+        for i = 0, 10 do for _, key in ipairs(keys) do pcall(function() return array[i][key] end) end end
+        builder = nil array = nil
+        collectgarbage() collectgarbage()
+    )"),
+              std::nullopt);
+}
+
 } // namespace
