@@ -214,6 +214,10 @@ TEST_F(DialogRun, ElementsWithoutTextOrBitmapDraw) {
               10);
     EXPECT_GT(FindColour(create_sub_bitmap(Surface("buffer"), 0, 170, 200, 20), makecol(255, 255, 0)).count,
               10);
+    // The bitmap element without a bitmap left its place empty.
+    EXPECT_EQ(
+        FindPixels(create_sub_bitmap(Surface("buffer"), 0, 45, 200, 25), [](int p) { return p != 0; }).count,
+        0);
     EXPECT_EQ(Eval("c[3].Text .. c[3].TextLength"), "1");
 }
 
