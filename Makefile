@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test bench clean format
+.PHONY: deps build run test bench clean format new-game
 
 deps:
 	scripts/install-deps.sh
@@ -16,6 +16,11 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j 1
+
+# A new game folder that runs at once: make new-game DIR=path/to/mygame
+new-game: build
+	@test -n "$(DIR)" || { echo "usage: make new-game DIR=path/to/mygame"; exit 2; }
+	tools/new-game.sh "$(DIR)" $(BUILD)
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config clang-format
-  liballegro4-dev liblua5.1-0-dev libtinyxml-dev
+  liballegro4-dev liblua5.1-0-dev libtinyxml-dev libloadpng4-dev libjpgalleg4-dev libx11-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick
 )

@@ -3,15 +3,19 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "core/Exception.h"
 #include "core/GameTimer.h"
 #include "core/Loggy.h"
+#include "engine/DisplayWatch.h"
 #include "engine/ScriptApi.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Font.h"
+#include "graphics/ImageFormats.h"
 #include "input/Controls.h"
 #include "input/Input.h"
 #include "script/Binding.h"
@@ -41,6 +45,38 @@ int PushDoubleBuffer(lua_State* L, void* context) {
 }
 
 const script::ScriptTarget coreTable{};
+
+[[noreturn]] void ThrowScriptFailure(lua_State* L) {
+    Exception error(script::ErrorText(L, -1), "Syntax error?");
+    error.SetTraceback(script::LastTraceback());
+    throw error;
+}
+
+bool SameLetters(const std::string& text, const char* name) {
+    if (text.size() != std::strlen(name)) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// A Core function spelt in another case is never called; say so where the game maker looks.
+void ReportMisspeltCoreFunctions(lua_State* L, int core) {
+    if (lua_type(L, core) != LUA_TTABLE) return;
+    const char* const names[] = {"Initialize", "Update", "Draw"};
+    lua_pushnil(L);
+    while (lua_next(L, core) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING) {
+            const std::string key = lua_tostring(L, -2);
+            for (const char* name : names)
+                if (key != name && SameLetters(key, name))
+                    std::printf("Core.%s is never called; did you mean Core.%s?\n", key.c_str(), name);
+        }
+        lua_pop(L, 1);
+    }
+    std::fflush(stdout);
+}
 const char* const optionsFile = "Data/Game/Options.state";
 } // namespace
 
@@ -106,6 +142,7 @@ void Game::CreateScriptHost(bool loadOptions) {
 
     const int stackHeight = lua_gettop(luaState);
     script::RegisterScriptApi(luaState);
+    script::AddModuleFolder(luaState, absolutePath + "Content/Lua/");
     script::PushObject(luaState, this, true, "Game");
     lua_setglobal(luaState, "Game");
     lua_settop(luaState, stackHeight);
@@ -113,6 +150,7 @@ void Game::CreateScriptHost(bool loadOptions) {
 
 void Game::InitializeHeadless(const std::string& basePath) {
     absolutePath = basePath;
+    graphics::RegisterImageFormats();
     OpenLogs();
     CreateInputManager();
     input->Initialize();
@@ -150,10 +188,12 @@ void Game::Initialize() {
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) != 0)
         throw Exception("Couldn't set graphics mode.", allegro_error);
     Log("Set graphics mode.\n");
+    WatchDisplayConnection(*this);
     // The library starts with no blender, and translucent sprite drawing without one crashes it;
     // a translucent blender at full strength draws opaquely.
     set_trans_blender(0, 0, 0, 255);
     set_color_conversion(COLORCONV_TOTAL);
+    graphics::RegisterImageFormats();
 
     if (gametimer::Start() != 0) throw Exception("Couldn't initialize game timer.");
     Log("Game timer initialized.\n");
@@ -178,14 +218,16 @@ void Game::Initialize() {
 
     const int stackHeight = lua_gettop(luaState);
     const std::string gameScript = absolutePath + "Content/Lua/Game/Game.lua";
-    if (luaL_loadfile(luaState, gameScript.c_str()) != 0 || lua_pcall(luaState, 0, LUA_MULTRET, 0) != 0)
+    if (luaL_loadfile(luaState, gameScript.c_str()) != 0)
         throw Exception(script::ErrorText(luaState, -1), "Syntax error?");
+    if (script::ProtectedCall(luaState, 0, LUA_MULTRET) != 0) ThrowScriptFailure(luaState);
     // Reading Core is unprotected on purpose: a Core that is not a table ends the process
     // through the script library's panic handler.
     lua_getglobal(luaState, "Core");
+    ReportMisspeltCoreFunctions(luaState, lua_gettop(luaState));
     lua_getfield(luaState, -1, "Initialize");
     lua_pushvalue(luaState, -2);
-    if (lua_pcall(luaState, 1, 0, 0) != 0) throw Exception(script::ErrorText(luaState, -1), "Syntax error?");
+    if (script::ProtectedCall(luaState, 1, 0) != 0) ThrowScriptFailure(luaState);
     lua_settop(luaState, stackHeight);
 
     controls = LoadControls(absolutePath + "Data/Game/Controls.xml");

@@ -1,16 +1,28 @@
 // The entry function: start the engine, run the frame loop, report how it ended.
 #include <allegro.h>
 
+#include <cstdio>
+
 #include "core/Exception.h"
 #include "engine/Game.h"
 
 namespace {
-// Writes how a stage of the run failed to the engine log; returns the exit code.
+// Writes how a stage of the run failed to the engine log, and the same entry to the standard
+// output (where a game maker looks first) with the traceback of a failed script call; returns
+// the exit code.
 int LogFailure(Game& game, const std::string& heading, const std::exception& error) {
-    if (const auto* engineError = dynamic_cast<const Exception*>(&error))
-        game.Log(heading + engineError->Message() + " (" + engineError->Reason() + ")\n");
-    else
-        game.Log(error.what());
+    std::string entry;
+    std::string traceback;
+    if (const auto* engineError = dynamic_cast<const Exception*>(&error)) {
+        entry = heading + engineError->Message() + " (" + engineError->Reason() + ")\n";
+        traceback = engineError->Traceback();
+    } else {
+        entry = error.what();
+    }
+    game.Log(entry);
+    std::fwrite(entry.data(), 1, entry.size(), stdout);
+    if (!traceback.empty()) std::printf("%s\n", traceback.c_str());
+    std::fflush(stdout);
     return 1;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "script/ScriptHost.h"
 
 #include <exception>
+#include <string>
 
 #include "core/Exception.h"
 
@@ -23,7 +24,66 @@ struct StackGuard {
 void CallOrRaise(lua_State* L, int arguments, int results) {
     if (lua_pcall(L, arguments, results, 0) != 0) lua_error(L);
 }
+
+std::string lastTraceback;
+
+// The traceback as the script library's own `debug.traceback` would write it, made with the
+// debug interface of the C API rather than the `debug` table, which a script may have replaced.
+std::string TracebackText(lua_State* L) {
+    std::string trace = "stack traceback:";
+    lua_Debug frame;
+    // Deep recursion shows its first 12 and last 10 levels.
+    int depth = 1;
+    while (lua_getstack(L, depth, &frame))
+        ++depth;
+    for (int level = 1; level < depth; ++level) {
+        if (level == 13 && depth - level > 10) {
+            trace += "\n\t...";
+            level = depth - 10;
+        }
+        if (!lua_getstack(L, level, &frame) || !lua_getinfo(L, "Snl", &frame)) break;
+        trace += "\n\t";
+        trace += frame.short_src;
+        trace += ':';
+        if (frame.currentline > 0) trace += std::to_string(frame.currentline) + ':';
+        if (frame.namewhat && *frame.namewhat)
+            trace += std::string(" in function '") + (frame.name ? frame.name : "?") + "'";
+        else if (*frame.what == 'm')
+            trace += " in main chunk";
+        else if (*frame.what == 'C')
+            trace += " ?";
+        else
+            trace += " in function <" + std::string(frame.short_src) + ':' +
+                     std::to_string(frame.linedefined) + '>';
+    }
+    return trace;
+}
+
+// The message handler of ProtectedCall: records the traceback and returns the error value
+// unchanged, so the text that reaches the logs is the same as without it.
+int RecordTraceback(lua_State* L) {
+    try {
+        lastTraceback = TracebackText(L);
+    } catch (const std::exception&) {
+        lastTraceback.clear(); // out of memory: the error itself still goes through unchanged
+    }
+    return 1;
+}
+
 } // namespace
+
+int ProtectedCall(lua_State* L, int arguments, int results) {
+    const int function = lua_gettop(L) - arguments;
+    lua_pushcfunction(L, RecordTraceback);
+    lua_insert(L, function);
+    const int status = lua_pcall(L, arguments, results, function);
+    lua_remove(L, function);
+    return status;
+}
+
+const std::string& LastTraceback() {
+    return lastTraceback;
+}
 
 std::string ErrorText(lua_State* L, int index) {
     if (lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER) {
@@ -80,6 +140,18 @@ void ReleaseScriptEnvironment(lua_State* L, int reference) {
     luaL_unref(L, -1, reference);
 }
 
+void AddModuleFolder(lua_State* L, const std::string& folder) {
+    StackGuard guard(L);
+    lua_getglobal(L, LUA_LOADLIBNAME);
+    if (!lua_istable(L, -1)) return;
+    lua_getfield(L, -1, "path");
+    const char* current = lua_tostring(L, -1);
+    std::string path = folder + "?.lua;" + folder + "?/init.lua";
+    if (current && *current) path += std::string(";") + current;
+    lua_pushlstring(L, path.data(), path.size());
+    lua_setfield(L, -3, "path");
+}
+
 std::string ScriptNameFromPath(const std::string& path) {
     const auto separator = path.find_last_of("/\\:");
     std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
@@ -115,10 +187,11 @@ bool CallScriptFunction(lua_State* L, const ScriptTarget& target, const char* na
         ++arguments;
     }
     if (pushArguments) arguments += pushArguments(L, context);
-    if (lua_pcall(L, arguments, 0, 0) != 0) {
-        std::string text = ErrorText(L, -1);
+    if (ProtectedCall(L, arguments, 0) != 0) {
+        Exception error(ErrorText(L, -1), "Syntax error?");
+        error.SetTraceback(LastTraceback());
         lua_settop(L, guard.top);
-        throw Exception(std::move(text), "Syntax error?");
+        throw error;
     }
     return true;
 }

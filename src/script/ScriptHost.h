@@ -17,12 +17,23 @@ int LoadScriptEnvironment(lua_State* L, const std::string& path);
 void ReleaseScriptEnvironment(lua_State* L, int reference);
 std::string ScriptNameFromPath(const std::string& path);
 
+// Puts `folder`?.lua and `folder`?/init.lua first in package.path, so `require` finds the game's
+// own modules wherever the engine was started from.
+void AddModuleFolder(lua_State* L, const std::string& folder);
+
 // Where the function to call lives.
 struct ScriptTarget {
     enum class Kind { Core, ScriptTable, Environment } kind = Kind::Core;
     int reference = 0;           // environment reference for ScriptTable and Environment
     const char* scriptName = ""; // the table's name inside the environment, for ScriptTable
 };
+
+// Calls like lua_pcall with a message handler that leaves the error value unchanged and records
+// where it was raised; LastTraceback() gives that record until the next failed call.
+int ProtectedCall(lua_State* L, int arguments, int results);
+// The stack traceback of the last script error a ProtectedCall caught: "stack traceback:" and a
+// line per level, innermost first. Empty when none was recorded.
+const std::string& LastTraceback();
 
 // Pushes the arguments that follow the receiver; returns how many it pushed.
 using PushArguments = int (*)(lua_State* L, void* context);

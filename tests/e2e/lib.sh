@@ -84,3 +84,48 @@ for wanted in sys.argv[2:]:
 EOP
     then pass "$file has the lines in order"; else fail "$file lines out of order"; cat "$GAME/Logs/$file"; fi
 }
+
+# run_game_with_shot TEXT DELAY [ARGUMENT...]: runs the game under Xvfb; once Script.log contains
+# TEXT, waits DELAY seconds and takes a screenshot into $WORK/shot.rgb (raw RGB, 1024 x 768).
+# Sets EXIT.
+run_game_with_shot() {
+    EXIT=0
+    local text=$1 delay=$2
+    shift 2
+    cat > "$WORK/shoot.sh" <<EOF2
+"$GAME/tovik" $* & pid=\$!
+for i in \$(seq 200); do grep -qF "$text" "$GAME/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
+sleep $delay
+xwd -root -display "\$DISPLAY" | convert xwd:- -depth 8 rgb:"$WORK/shot.rgb"
+wait \$pid
+EOF2
+    rm -f "$WORK/shot.rgb"
+    PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/shoot.sh" \
+        > "$WORK/stdout.txt" 2>&1 || EXIT=$?
+}
+
+# check_shot NAME PYTHON: runs PYTHON with `pixel(x, y)` giving (r, g, b) of the screenshot and
+# `box(colour, x0, y0, x1, y1)` giving the bounding box (left, top, right, bottom) and count of
+# the pixels of that colour inside the inclusive area; the code sets `ok`.
+check_shot() {
+    if python3 - "$WORK/shot.rgb" "$2" <<'EOP'
+import sys
+data = open(sys.argv[1], 'rb').read()
+assert len(data) == 1024 * 768 * 3, len(data)
+def pixel(x, y):
+    i = (y * 1024 + x) * 3
+    return tuple(data[i:i + 3])
+def box(colour, x0, y0, x1, y1):
+    found = [(x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if pixel(x, y) == colour]
+    if not found:
+        return None
+    xs, ys = [p[0] for p in found], [p[1] for p in found]
+    return (min(xs), min(ys), max(xs), max(ys), len(found))
+ok = False
+exec(sys.argv[2])
+if not ok:
+    print("  check failed: " + sys.argv[2].strip().splitlines()[-1])
+sys.exit(0 if ok else 1)
+EOP
+    then pass "$1"; else fail "$1"; fi
+}

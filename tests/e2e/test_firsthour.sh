@@ -1,0 +1,153 @@
+# What a game maker meets first: failures and tracebacks on the terminal, a misspelt Core
+# function reported, `require` of the game's own modules, PNG and JPEG images, a lost display,
+# and the starter folder.
+source "$(dirname "$0")/lib.sh" "$1"
+REPO=$(cd "$(dirname "$0")/../.." && pwd)
+
+# expect_stdout TEXT: the run's standard output contains TEXT (fixed string, may span lines).
+expect_stdout() {
+    if grep -qF -- "$1" "$WORK/stdout.txt" && python3 - "$WORK/stdout.txt" "$1" <<'EOP'
+import sys
+sys.exit(0 if sys.argv[2] in open(sys.argv[1], encoding='latin-1').read() else 1)
+EOP
+    then pass "stdout has: $1"; else fail "stdout lacks: $1"; echo "--- stdout:"; cat "$WORK/stdout.txt"; fi
+}
+
+echo "== a failing Core.Update: the log entry as before, the same entry and a traceback on stdout"
+game_script <<EOF2
+$GAME_PRELUDE
+Core = {}
+function Core.Initialize(core) end
+local function Explode() error("the update broke") end
+function Core.Update(core) Explode() end
+EOF2
+run_game
+expect_exit 1
+SCRIPT="$GAME/Content/Lua/Game/Game.lua"
+ENTRY=$'Couldn\'t run game.\n'"$SCRIPT:7: the update broke (Syntax error?)"$'\n'
+expect_log_end Tovik.log $'Running game...\n'"$ENTRY"
+expect_stdout "$ENTRY"
+expect_stdout "stack traceback:"
+expect_stdout "Game.lua:7: in function 'Explode'"
+expect_stdout "Game.lua:8: in function <"
+
+echo "== a failing Core.Initialize has its traceback too"
+game_script <<EOF2
+$GAME_PRELUDE
+Core = {}
+function Core.Initialize(core) local t = nil; return t.field end
+EOF2
+run_game
+expect_exit 1
+expect_log_end Tovik.log "Couldn't initialize game."$'\n'"$SCRIPT:6: attempt to index local 't' (a nil value) (Syntax error?)"$'\n'
+expect_stdout "Game.lua:6: in function <"
+
+echo "== Core functions spelt in another case are reported, and the run goes on"
+game_script <<EOF2
+$GAME_PRELUDE
+Core = {}
+function Core.Initialize(core) end
+function Core.update(core) end
+function Core.DRAW(core) end
+function Core.Update(core) Game:Quit() end
+EOF2
+run_game
+expect_exit 0
+expect_stdout "Core.update is never called; did you mean Core.Update?"
+expect_stdout "Core.DRAW is never called; did you mean Core.Draw?"
+expect_log_end Tovik.log $'Game finished.\n'
+
+echo "== require finds the game's modules from another working directory"
+mkdir -p "$GAME/Content/Lua/Shapes"
+echo 'return { name = "helper" }' > "$GAME/Content/Lua/Helper.lua"
+echo 'return { name = "shapes" }' > "$GAME/Content/Lua/Shapes/init.lua"
+game_script <<EOF2
+$GAME_PRELUDE
+Core = {}
+function Core.Initialize(core)
+    Game.Loggy:Write("modules: " .. require("Helper").name .. " " .. require("Shapes").name .. "\n")
+end
+function Core.Update(core) Game:Quit() end
+EOF2
+(cd / && run_game)
+expect_exit 0
+expect_log Script.log "modules: helper shapes"
+
+echo "== PNG and JPEG images load with their pixels; a file in no known format fails as before"
+convert -size 8x8 xc:'rgb(10,200,30)' -define png:color-type=2 "$GAME/Content/green.png"
+convert -size 8x8 xc:'rgb(0,128,255)' -quality 100 "$GAME/Content/blue.jpg"
+head -c 300 /dev/urandom > "$GAME/Content/noise.png"
+game_script <<EOF2
+$GAME_PRELUDE
+Core = {}
+local images
+function Core.Initialize(core)
+    local root = Game.AbsolutePath .. "Content/"
+    images = { Bitmap.Create(root .. "green.png"), Bitmap.Create(root .. "blue.jpg") }
+    local ok, message = pcall(Bitmap.Create, root .. "noise.png")
+    Game.Loggy:Write("noise: " .. tostring(message) .. "\n")
+end
+function Core.Draw(core, target)
+    images[1]:Draw(target, 100, 100)
+    images[2]:Draw(target, 200, 100)
+    Game.Loggy:Write("drawn " .. images[1].Width .. "x" .. images[2].Height .. "\n")
+end
+EOF2
+run_game_with_shot "drawn" 0.5
+expect_log Script.log "drawn 8x8"
+expect_log Script.log "noise: Couldn't load bitmap: $GAME/Content/noise.png (Out of memory? Invalid filename?)"
+check_shot "the PNG is exact and the JPEG within its loss" '
+near = lambda a, b: all(abs(x - y) <= 3 for x, y in zip(a, b))
+ok = pixel(100, 100) == (10, 200, 30) and pixel(107, 107) == (10, 200, 30) and pixel(108, 108) == (0, 0, 0) \
+     and near(pixel(203, 103), (0, 128, 255))'
+
+echo "== a lost display ends the run within a second, with a nonzero exit and a log line"
+game_script <<EOF2
+$GAME_PRELUDE
+Core = {}
+function Core.Initialize(core) Game.Loggy:Write("running\n") end
+EOF2
+DISPLAY_NUMBER=$(( 90 + RANDOM % 400 ))
+while [ -e "/tmp/.X${DISPLAY_NUMBER}-lock" ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
+Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 > /dev/null 2>&1 &
+XVFB_PID=$!
+sleep 1
+DISPLAY=":$DISPLAY_NUMBER" PATH="$WORK/bin:$PATH" "$GAME/tovik" > "$WORK/stdout.txt" 2>&1 &
+GAME_PID=$!
+for i in $(seq 100); do grep -q running "$GAME/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
+kill $XVFB_PID
+ENDED=no
+for i in $(seq 10); do kill -0 $GAME_PID 2>/dev/null || { ENDED=yes; break; }; sleep 0.1; done
+if [ $ENDED = yes ]; then pass "ended within a second"; else fail "still running a second after the display went"; kill -9 $GAME_PID; fi
+EXIT=0
+wait $GAME_PID || EXIT=$?
+[ "$EXIT" -ne 0 ] && pass "exit code $EXIT" || fail "exit code 0 after losing the display"
+expect_log_end Tovik.log $'The connection to the display was lost. (Was the X server closed?)\n'
+
+echo "== the starter folder runs, takes key presses and keeps its best score"
+STARTER="$WORK/starter"
+bash "$REPO/tools/new-game.sh" "$STARTER" "$(dirname "$SOURCE_GAME_DIR")" > /dev/null
+cat > "$WORK/drive.sh" <<EOS
+"$STARTER/tovik" > "$WORK/stdout.txt" 2>&1 &
+pid=\$!
+W=\$(timeout 20 xdotool search --sync --name '^Tovik\$' | head -1)
+xdotool mousemove 320 240
+xdotool windowfocus --sync "\$W"
+sleep 0.5
+for k in Right Right Up; do xdotool keydown \$k; sleep 0.2; xdotool keyup \$k; sleep 0.2; done
+xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
+for i in \$(seq 100); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+wait \$pid
+EOS
+EXIT=0
+PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
+expect_exit 0
+python3 - "$STARTER/Data/Game/Options.state" <<'EOP' && pass "best score 3 saved" || fail "best score not saved"
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+at = data.find(b'BestScore')
+sys.exit(0 if at > 0 and struct.unpack('<d', data[at - 12:at - 4])[0] == 3 else 1)
+EOP
+grep -q 'Name="Right"' "$STARTER/Data/Game/Controls.xml" && pass "the starter saved its controls" || fail "no controls saved"
+
+finish
