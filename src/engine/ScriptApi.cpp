@@ -3,6 +3,7 @@
 
 #include "files/Registration.h"
 #include "graphics/Registration.h"
+#include "gui/Registration.h"
 #include "input/Registration.h"
 #include "screens/Registration.h"
 #include "script/Enumerations.h"
@@ -20,6 +21,9 @@ void RegisterScriptApi(lua_State* L) {
         RegisterBitmapClass,
         RegisterControlClass,
         RegisterControlsClass,
+        RegisterDialogArrayClass,
+        RegisterDialogBuilderClass,
+        RegisterDialogClass,
         RegisterFontClass,
         RegisterForEachClass,
         RegisterGameClass,

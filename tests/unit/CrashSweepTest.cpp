@@ -32,6 +32,9 @@ const std::pair<const char*, const char*> samples[] = {
     {"TileSheetTile", "TileSheetTile.Create(1, 2, 3, 4)"},
     {"Map", "Map.Create(3, 2)"},
     {"MapTile", "Map.Create(3, 2):GetTileAtXY(Point.Create(2, 1))"},
+    {"Dialog", "(function() local e = Dialog.Create(DialogType.EditBox) e.TextLength = 4 return e end)()"},
+    {"DialogBuilder", "(function() local b = DialogBuilder.Create() b:Add(Dialog.Create(DialogType.Button)) "
+                      "b:Add(Dialog.Create(DialogType.EditBox)) return b end)()"},
 };
 
 const char* const sweep = R"(

@@ -7,7 +7,8 @@
 
 void StartLibraryHeadless() {
     static bool started = false;
-    if (started) return;
+    // A test program that started the library with a real driver (under Xvfb) keeps it.
+    if (started || system_driver) return;
     ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
     set_color_depth(32);
     set_trans_blender(0, 0, 0, 255);

@@ -159,3 +159,51 @@ function Core.Draw(core, target)
     end
     font:Draw(target, FontDrawType.Right, 600, 380, scene.white, "Mouse at " .. tostring(Game.Input.MouseXY))
 end
+
+-- The options menu: F2 opens a dialog whose choices are kept in the options file
+-- (Data/Game/Options.state, written when the game ends normally).
+local OptionsMenu = {}
+
+function OptionsMenu.Open()
+    local white, blue = Graphics.MakeColor(255, 255, 255), Graphics.MakeColor(0, 64, 128)
+    local builder = DialogBuilder.Create()
+    -- The builder keeps a copy: everything is set before the element is added.
+    local function Add(type, x, y, width, height, text, key, selected, onClick)
+        local element = Dialog.Create(type)
+        element.X, element.Y, element.Width, element.Height = x, y, width, height
+        if text then element.Text = text end
+        if key then element.Key = key end
+        element.Selected = selected
+        if onClick then element.OnClick = onClick end
+        builder:Add(element)
+    end
+    Add(DialogType.Box, 170, 150, 300, 150)
+    Add(DialogType.CenterLabel, 170, 160, 300, 10, "Options")
+    Add(DialogType.Check, 190, 190, 14, 14, nil, Key.A, Game.Options.EnableAdditiveBlending)
+    Add(DialogType.LeftLabel, 212, 193, 200, 10, "&Additive blending")
+    Add(DialogType.Check, 190, 215, 14, 14, nil, Key.T, Game.Options.EnableTranslucentBlending)
+    Add(DialogType.LeftLabel, 212, 218, 200, 10, "&Translucent blending")
+    local menu = nil
+    local function Save()
+        Game.Options.EnableAdditiveBlending = menu[2].Selected
+        Game.Options.EnableTranslucentBlending = menu[4].Selected
+        Game.Loggy:Write("Options saved: additive " .. tostring(menu[2].Selected) .. ", translucent " ..
+            tostring(menu[4].Selected) .. "\n")
+        return DialogReturn.Close
+    end
+    Add(DialogType.Button, 200, 260, 100, 24, "&OK", Key.O, nil, Save)
+    Add(DialogType.Button, 340, 260, 100, 24, "&Cancel", Key.C)
+    menu = builder:Compile()
+    menu:SetColors(white, blue)
+    menu.ForegroundColor, menu.BackgroundColor = white, blue
+    menu:SetFont(Game.Font)
+    Game.Loggy:Write("Options menu open\n")
+    Game.Loggy:Write("Options menu closed by element " .. menu:Popup() .. "\n")
+    Game.Input:ClearKeyBuffer()
+end
+
+local UpdateScene = Core.Update
+function Core.Update(core)
+    UpdateScene(core)
+    if Game.Input:KeyState(Key.F2) == ButtonState.JustPressed then OptionsMenu.Open() end
+end

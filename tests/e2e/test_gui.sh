@@ -1,0 +1,99 @@
+# Dialogs in the real executable: the demo's options menu opened with F2, seen on the screen
+# (its frame and its text), answered with the keyboard, and its choices saved in the options file.
+source "$(dirname "$0")/lib.sh" "$1"
+OPTIONS="$GAME/Data/Game/Options.state"
+
+# Runs the demo under Xvfb: presses F2, takes a screenshot into $WORK/shot.rgb once the menu is
+# open, then runs KEYS (xdotool key names) and Escape. Sets EXIT.
+run_menu() {
+    local keys=$1
+    cat > "$WORK/drive.sh" <<EOS
+"$GAME/tovik" > "$WORK/stdout.txt" 2>&1 &
+pid=\$!
+press() { xdotool keydown "\$1"; sleep 0.2; xdotool keyup "\$1"; sleep 0.3; }
+W=\$(timeout 20 xdotool search --sync --name '^Tovik\$' | head -1)
+if [ -n "\$W" ]; then
+    xdotool mousemove 600 20
+    xdotool windowfocus --sync "\$W"
+    sleep 0.5
+    press F2
+    for i in \$(seq 50); do grep -q "Options menu open" "$GAME/Logs/Script.log" && break; sleep 0.1; done
+    sleep 0.5
+    xwd -root -display "\$DISPLAY" | convert xwd:- -depth 8 rgb:"$WORK/shot.rgb"
+    for key in $keys; do press "\$key"; done
+    sleep 0.3
+    press Escape
+fi
+for i in \$(seq 100); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+kill \$pid 2>/dev/null
+wait \$pid
+EOS
+    EXIT=0
+    rm -f "$WORK/shot.rgb"
+    PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
+}
+
+# check_shot NAME PYTHON: PYTHON sees `pixel(x, y)` (r, g, b) and `count(colour, x0, y0, x1, y1)`
+# and sets `ok`.
+check_shot() {
+    if python3 - "$WORK/shot.rgb" "$2" <<'EOP'
+import sys
+data = open(sys.argv[1], 'rb').read()
+assert len(data) == 1024 * 768 * 3, len(data)
+def pixel(x, y):
+    i = (y * 1024 + x) * 3
+    return tuple(data[i:i + 3])
+def count(colour, x0, y0, x1, y1):
+    return sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if pixel(x, y) == colour)
+ok = False
+exec(sys.argv[2])
+sys.exit(0 if ok else 1)
+EOP
+    then pass "$1"; else fail "$1"; fi
+}
+
+boolean_option() {
+    python3 - "$OPTIONS" "$1" <<'EOP'
+import struct, sys
+data, key = open(sys.argv[1], 'rb').read(), sys.argv[2].encode()
+# An entry: type tag, value, key; a Boolean's value is one byte.
+tag = struct.pack('<i', 7) + b'Boolean'
+at = data.find(struct.pack('<i', len(key)) + key)
+print('true' if at > 0 and data[at - 1] == 1 and data[at - 1 - len(tag):at - 1] == tag else 'false')
+EOP
+}
+
+echo "== F2 shows the options menu; A toggles additive blending, OK saves it"
+[ "$(boolean_option EnableAdditiveBlending)" = true ] && pass "the demo starts with additive blending" ||
+    fail "the demo options do not enable additive blending"
+run_menu "a o"
+expect_exit 0
+check_shot "the menu's frame is white around a blue box" '
+white, blue = (255, 255, 255), (0, 64, 128)
+print("  corners:", pixel(170, 150), pixel(469, 299), "inside:", pixel(180, 290))
+ok = pixel(170, 150) == white and pixel(469, 299) == white and pixel(469, 150) == white and pixel(180, 290) == blue'
+check_shot "the title is written in white, centred over the box" '
+n = count((255, 255, 255), 290, 160, 350, 168)
+print("  white title pixels:", n, "left of it:", count((255, 255, 255), 175, 160, 280, 168))
+ok = n > 40 and count((255, 255, 255), 175, 160, 280, 168) == 0'
+check_shot "the OK button is framed and labelled" '
+print("  button label pixels:", count((255, 255, 255), 202, 262, 297, 281))
+ok = pixel(200, 260) == (255, 255, 255) and count((255, 255, 255), 230, 265, 270, 280) > 10'
+expect_log Script.log "Options menu open
+Options saved: additive false, translucent true
+Options menu closed by element 6
+"
+[ "$(boolean_option EnableAdditiveBlending)" = false ] && pass "additive blending saved as off" ||
+    fail "additive blending not saved as off"
+[ "$(boolean_option EnableTranslucentBlending)" = true ] && pass "translucent blending kept" ||
+    fail "translucent blending changed"
+
+echo "== Cancel leaves the options as they were"
+cp "$OPTIONS" "$WORK/before.state"
+run_menu "t c"
+expect_exit 0
+expect_log Script.log "Options menu closed by element 7"
+[ "$(boolean_option EnableTranslucentBlending)" = true ] && pass "translucent blending unchanged" ||
+    fail "translucent blending changed by Cancel"
+
+finish

@@ -1,0 +1,241 @@
+// Dialogs run by the library's dialog manager: shortcuts, click functions, errors, the alert box,
+// stepping into a memory buffer, and the library settings lent and restored around every run.
+// The library needs its timer, keyboard and a window here: run under Xvfb.
+#include <allegro.h>
+
+#include <atomic>
+
+#include "GraphicsFixture.h"
+#include "graphics/Font.h"
+
+namespace {
+
+// A box with two buttons: "Yes" (shortcut Y, index 1) and "No" (shortcut N, index 2).
+const char* const yesNo = R"(
+    FG = Graphics.MakeColor(255, 255, 0) BG = Graphics.MakeColor(0, 0, 128)
+    local b = DialogBuilder.Create()
+    local box = Dialog.Create(DialogType.Box)
+    box.X, box.Y, box.Width, box.Height = 100, 100, 200, 120
+    b:Add(box)
+    local button = Dialog.Create(DialogType.Button)
+    button.X, button.Y, button.Width, button.Height = 120, 180, 60, 20
+    button.Text, button.Key = 'Yes', Key.Y
+    b:Add(button)
+    button.X, button.Text, button.Key = 200, 'No', Key.N
+    b:Add(button)
+    a = b:Compile()
+    a:SetColors(FG, BG)
+    a.ForegroundColor, a.BackgroundColor = FG, BG
+)";
+
+void Press(int scancode, int character) {
+    simulate_keypress((scancode << 8) | character);
+}
+
+// A key pressed by the timer a little after the call that waits for it has started.
+std::atomic<int> pendingKey{0};
+std::atomic<int> ticks{0};
+void PressLater() {
+    if (++ticks == 10) simulate_keypress(pendingKey.exchange(0));
+}
+END_OF_FUNCTION(PressLater)
+
+class DialogRun : public GraphicsFixture {
+  protected:
+    void SetUp() override {
+        GraphicsFixture::SetUp();
+        clear_keybuf();
+        gui_fg_color = 7;
+        gui_bg_color = 8;
+        gui_set_screen(nullptr);
+        libraryFont = font;
+        Ok(yesNo);
+    }
+    void TearDown() override {
+        remove_int(PressLater);
+        clear_keybuf();
+        font = libraryFont;
+        gui_set_screen(nullptr);
+        GraphicsFixture::TearDown();
+    }
+    void PressWhileRunning(int scancode, int character) {
+        ticks = 0;
+        pendingKey = (scancode << 8) | character;
+        install_int(PressLater, 20);
+    }
+    int Number(const std::string& expression) { return std::stoi(Eval(expression)); }
+
+    FONT* libraryFont = nullptr;
+};
+
+TEST_F(DialogRun, ShortcutClosesWithTheButtonsIndex) {
+    Press(KEY_N, 'n');
+    EXPECT_EQ(Eval("a:DoDialog()"), "2");
+    Press(KEY_Y, 'y');
+    EXPECT_EQ(Eval("a:Popup()"), "1");
+}
+
+TEST_F(DialogRun, ClickFunctionDecidesWhetherTheDialogCloses) {
+    Ok("clicks = 0 a[1].OnClick = function(element) clicks = clicks + 1 "
+       "  assert(element.Text == 'Yes') return DialogReturn.Ok end");
+    Press(KEY_Y, 'y');
+    Press(KEY_Y, 'y');
+    Press(KEY_N, 'n');
+    EXPECT_EQ(Eval("a:DoDialog()"), "2");
+    EXPECT_EQ(Eval("clicks"), "2");
+
+    Ok("a[1].OnClick = function() clicks = clicks + 1 return DialogReturn.Close end");
+    Press(KEY_Y, 'y');
+    EXPECT_EQ(Eval("a:DoDialog()"), "1");
+    EXPECT_EQ(Eval("clicks"), "3");
+}
+
+TEST_F(DialogRun, ClickFunctionsReachTheRunningDialog) {
+    // The element box a click function gets changes the live dialog, and stays guarded after.
+    Ok("a[1].OnClick = function(element) element.Text = 'Done' kept = element return DialogReturn.Close end");
+    Press(KEY_Y, 'y');
+    EXPECT_EQ(Eval("a:DoDialog()"), "1");
+    EXPECT_EQ(Eval("a[1].Text"), "Done");
+    EXPECT_EQ(Message("a = nil collectgarbage() collectgarbage() return kept.Text"),
+              "at position 1 in stack: expected valid Dialog, got null");
+}
+
+TEST_F(DialogRun, ClickErrorReachesTheScriptAfterTheSettingsAreRestored) {
+    Ok(std::string("f = Font.Create('") + TOVIK_FONT_PCX +
+       "') a:SetFont(f) buffer = Bitmap.Create(640, 480) a.Buffer = buffer");
+    BITMAP* target = create_bitmap(8, 8);
+    gui_set_screen(target);
+    // Stepped a few times first, the dialog draws into its buffer with its own colours.
+    for (int step = 0; step < 3; ++step)
+        ASSERT_EQ(Eval("a:Update()"), "true");
+    EXPECT_EQ(getpixel(Surface("buffer"), 100, 100), makecol(255, 255, 0));
+    EXPECT_EQ(gui_get_screen(), target);
+
+    Ok("a[1].OnClick = function() error('boom') end");
+    for (const char* run : {"while a:Update() do end", "a:DoDialog()", "a:Popup()"}) {
+        SCOPED_TRACE(run);
+        Press(KEY_Y, 'y');
+        EXPECT_EQ(Eval(std::string("select(2, pcall(function() ") + run + " end))"), "test:1: boom");
+        EXPECT_EQ(gui_fg_color, 7);
+        EXPECT_EQ(gui_bg_color, 8);
+        EXPECT_EQ(font, libraryFont);
+        EXPECT_EQ(gui_get_screen(), target);
+    }
+    // And it can run again.
+    Press(KEY_N, 'n');
+    EXPECT_EQ(Eval("a:DoDialog()"), "2");
+    gui_set_screen(nullptr);
+    destroy_bitmap(target);
+}
+
+TEST_F(DialogRun, ClickResultMustBeANumber) {
+    Ok("a[1].OnClick = function() end");
+    Press(KEY_Y, 'y');
+    EXPECT_EQ(Message("a:DoDialog()"), "click function returned nil instead of a DialogReturn value");
+}
+
+TEST_F(DialogRun, ADialogDoesNotRunInsideItself) {
+    for (const char* call : {"a:DoDialog()", "a:Update()", "a:ReInitialize()", "a:SetFont(f)"}) {
+        SCOPED_TRACE(call);
+        Ok(std::string("f = Font.Create('") + TOVIK_FONT_PCX + "') a[1].OnClick = function() " + call +
+           " return DialogReturn.Close end");
+        Press(KEY_Y, 'y');
+        const std::string message = Message("a:DoDialog()");
+        EXPECT_NE(message.find("the dialog is"), std::string::npos) << message;
+        EXPECT_EQ(gui_fg_color, 7);
+    }
+    // Another dialog may run inside a click function.
+    Ok("inner = DialogBuilder.Create() inner:Add(a[2]) inner = inner:Compile() "
+       "a[1].OnClick = function() return inner:DoDialog() + DialogReturn.Close end");
+    Press(KEY_Y, 'y');
+    Press(KEY_N, 'n');
+    EXPECT_EQ(Eval("a:DoDialog()"), "1");
+}
+
+TEST_F(DialogRun, AlertAnsweredWhileItRuns) {
+    PressWhileRunning(KEY_N, 'n');
+    EXPECT_EQ(Eval("a:Alert('Really?', 'Yes', 'No', Key.Y, Key.N)"), "2");
+    PressWhileRunning(KEY_O, 'o');
+    EXPECT_EQ(Eval("a:Alert('Done.', 'OK', Key.O)"), "1");
+    EXPECT_EQ(gui_fg_color, 7);
+    EXPECT_EQ(gui_get_screen(), screen);
+}
+
+TEST_F(DialogRun, UpdateStepsADialogDrawnIntoItsBuffer) {
+    Ok("buffer = Bitmap.Create(640, 480) a.Buffer = buffer");
+    const int yellow = makecol(255, 255, 0);
+    clear_to_color(screen, 0);
+    for (int step = 0; step < 5; ++step)
+        ASSERT_EQ(Eval("a:Update()"), "true");
+    // The frame of the box and of the buttons, in the dialog's colours, only in the buffer.
+    BITMAP* buffer = Surface("buffer");
+    EXPECT_EQ(getpixel(buffer, 100, 100), yellow);
+    EXPECT_EQ(getpixel(buffer, 299, 219), yellow);
+    EXPECT_EQ(getpixel(buffer, 150, 150), makecol(0, 0, 128));
+    EXPECT_EQ(getpixel(screen, 100, 100), 0);
+    // The button texts: ink inside the buttons.
+    EXPECT_GT(FindColour(create_sub_bitmap(buffer, 121, 181, 57, 17), yellow).count, 10);
+
+    Press(KEY_N, 'n');
+    int steps = 0;
+    while (Eval("a:Update()") == "true" && steps < 50)
+        ++steps;
+    EXPECT_LT(steps, 50);
+    // It stays closed until it is restarted.
+    EXPECT_EQ(Eval("a:Update()"), "false");
+    Ok("a:ReInitialize()");
+    EXPECT_EQ(Eval("a:Update()"), "true");
+}
+
+TEST_F(DialogRun, ACollectedBufferDrawsOnTheScreen) {
+    clear_to_color(screen, 0);
+    Ok("a.Buffer = Bitmap.Create(640, 480) collectgarbage() collectgarbage() a:Redraw()");
+    EXPECT_EQ(getpixel(screen, 100, 100), makecol(255, 255, 0));
+    // A buffer collected while the dialog runs is given back too.
+    Ok("a.Buffer = Bitmap.Create(640, 480) a[1].OnClick = function() a.Buffer = Bitmap.Create(1, 1) "
+       "collectgarbage() collectgarbage() return DialogReturn.RedrawAll end");
+    Press(KEY_Y, 'y');
+    Press(KEY_N, 'n');
+    EXPECT_EQ(Eval("a:DoDialog()"), "2");
+}
+
+TEST_F(DialogRun, ElementsWithoutTextOrBitmapDraw) {
+    Ok(R"(
+        local b = DialogBuilder.Create()
+        for _, t in ipairs({DialogType.Check, DialogType.RadioButton, DialogType.Bitmap, DialogType.EditBox}) do
+            local d = Dialog.Create(t) d.X, d.Y, d.Width, d.Height = 10, 10 + t * 20, 100, 16 b:Add(d)
+        end
+        c = b:Compile() c:SetColors(Graphics.MakeColor(255, 255, 0), 0)
+        buffer = Bitmap.Create(200, 300) c.Buffer = buffer
+        c:Redraw())");
+    // The check box and the radio button drew their squares and circles; the edit box got an
+    // empty buffer of one character.
+    EXPECT_GT(FindColour(create_sub_bitmap(Surface("buffer"), 0, 150, 200, 20), makecol(255, 255, 0)).count,
+              10);
+    EXPECT_GT(FindColour(create_sub_bitmap(Surface("buffer"), 0, 170, 200, 20), makecol(255, 255, 0)).count,
+              10);
+    // The bitmap element without a bitmap left its place empty.
+    EXPECT_EQ(
+        FindPixels(create_sub_bitmap(Surface("buffer"), 0, 45, 200, 25), [](int p) { return p != 0; }).count,
+        0);
+    EXPECT_EQ(Eval("c[3].Text .. c[3].TextLength"), "1");
+}
+
+TEST_F(DialogRun, CenterPutsTheDialogInTheMiddle) {
+    Ok("a:Center()");
+    EXPECT_EQ(Eval("a[0].X .. ',' .. a[0].Y .. ',' .. a[1].X"), "220,180,240");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0 || install_timer() != 0 ||
+        install_keyboard() != 0 || install_mouse() < 0)
+        return 2;
+    set_color_depth(32);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) != 0) return 3;
+    set_trans_blender(0, 0, 0, 255);
+    LOCK_FUNCTION(PressLater);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
