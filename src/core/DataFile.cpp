@@ -171,6 +171,20 @@ bool DataFile::AtEnd() const {
     return std::feof(file) != 0;
 }
 
+std::uint64_t DataFile::BytesLeft() {
+#ifdef _WIN32
+    const long long position = _ftelli64(file);
+#else
+    const long long position = ftello(file);
+#endif
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || position < 0 || !std::filesystem::is_regular_file(status)) return 0;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size < static_cast<std::uint64_t>(position)) return 0;
+    return size - static_cast<std::uint64_t>(position);
+}
+
 std::int32_t DataFile::ReadInt() {
 #ifdef __GLIBC__
     // Four bytes straight from the C library's own buffer when it holds them: what getc_unlocked

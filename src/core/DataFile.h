@@ -47,6 +47,9 @@ class DataFile {
     // The end-of-file indicator of the underlying file: set only once a read tried to go past
     // the last byte.
     bool AtEnd() const;
+    // The bytes between the read position and the end of the file, for bounding what a file can
+    // hold before anything is allocated for it; 0 when the size cannot be told (not a regular file).
+    std::uint64_t BytesLeft();
 
     // The underlying C file, for callers that read or write single bytes themselves.
     std::FILE* File() { return file; }

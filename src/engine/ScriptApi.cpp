@@ -6,15 +6,17 @@
 #include "script/Enumerations.h"
 #include "script/Registration.h"
 #include "state/Registration.h"
+#include "world/Registration.h"
 
 namespace script {
 
 void RegisterScriptApi(lua_State* L) {
     // The classes in the order scripts and tools may rely on; later subsystems add theirs here.
     void (*const classes[])(lua_State*) = {
-        RegisterBitmapClass, RegisterControlClass,   RegisterControlsClass, RegisterFontClass,
-        RegisterGameClass,   RegisterGraphicsTable,  RegisterInputClass,    RegisterLoggyClass,
-        RegisterPointClass,  RegisterRectangleClass, RegisterSTableClass,   RegisterStateClass,
+        RegisterBitmapClass, RegisterControlClass,  RegisterControlsClass,  RegisterFontClass,
+        RegisterGameClass,   RegisterGraphicsTable, RegisterInputClass,     RegisterLoggyClass,
+        RegisterMapClass,    RegisterMapTileClass,  RegisterPointClass,     RegisterRectangleClass,
+        RegisterSTableClass, RegisterStateClass,    RegisterTileSheetClass, RegisterTileSheetTileClass,
     };
     for (auto registerClass : classes)
         registerClass(L);

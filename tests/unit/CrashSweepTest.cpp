@@ -20,6 +20,10 @@ const std::pair<const char*, const char*> samples[] = {
     {"Graphics", "Graphics"},
     {"State", "State.Create()"},
     {"STable", "(function() Game.Options.t = {a = 1} return Game.Options.t end)()"},
+    {"TileSheet", "(function() local s = TileSheet.Create() s:Add(TileSheetTile.Create()) return s end)()"},
+    {"TileSheetTile", "TileSheetTile.Create(1, 2, 3, 4)"},
+    {"Map", "Map.Create(3, 2)"},
+    {"MapTile", "Map.Create(3, 2):GetTileAtXY(Point.Create(2, 1))"},
 };
 
 const char* const sweep = R"(
