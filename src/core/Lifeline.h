@@ -19,6 +19,15 @@ class Lifeline {
 
     static bool IsAlive(std::uint32_t index, std::uint32_t generation);
 
+    // A copy of this lifeline's identity that outlives the object: code that runs scripts keeps
+    // one in a local and asks it afterwards whether the object is still there.
+    struct Watch {
+        std::uint32_t index;
+        std::uint32_t generation;
+        bool Alive() const { return IsAlive(index, generation); }
+    };
+    Watch Watched() const { return Watch{index, generation}; }
+
   private:
     std::uint32_t index;
     std::uint32_t generation;

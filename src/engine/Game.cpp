@@ -101,6 +101,11 @@ Game::~Game() {
     arguments.clear();
 }
 
+const std::string* Game::FindObjectPath(const std::string& name) const {
+    const auto found = objectRegistry.find(name);
+    return found == objectRegistry.end() ? nullptr : &found->second;
+}
+
 void Game::Log(const std::string& text) {
     if (loggy) loggy->Write(text, 0);
 }

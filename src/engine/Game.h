@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/IManager.h"
+#include "core/IObjectRegistry.h"
 #include "core/Lifeline.h"
 
 class Bitmap;
@@ -21,7 +22,7 @@ class State;
 
 inline constexpr const char* engineVersion = "0.1.50408";
 
-class Game : public IEngineLog {
+class Game : public IEngineLog, public IObjectRegistry {
   public:
     explicit Game(std::vector<std::string> arguments);
     Game(const Game&) = delete;
@@ -60,6 +61,7 @@ class Game : public IEngineLog {
     double CurrentTime() const { return currentTime; }
     double ElapsedTime() const { return elapsedTime; }
     std::map<std::string, std::string>& ObjectRegistry() { return objectRegistry; }
+    const std::string* FindObjectPath(const std::string& name) const override;
 
     Lifeline lifeline;
 

@@ -19,14 +19,18 @@ void RegisterClass(lua_State* L, const char* name, const luaL_Reg* methods, cons
 }
 
 void PushBox(lua_State* L, void* object, bool borrowed, const char* className, const Lifeline* life) {
+    // The lifeline is read before the allocation: a collection step it starts may free the
+    // object, and the box then records the life that has just ended.
+    const std::uint32_t lifeIndex = life ? life->Index() : 0;
+    const std::uint32_t lifeGeneration = life ? life->Generation() : 0;
     // lua_newuserdata raises Lua's own memory error when it has no memory left.
     auto* box = static_cast<Box*>(lua_newuserdata(L, sizeof(Box)));
     box->className = className;
     box->object = object;
     box->borrowed = borrowed;
     box->hasLife = life != nullptr;
-    box->lifeIndex = life ? life->Index() : 0;
-    box->lifeGeneration = life ? life->Generation() : 0;
+    box->lifeIndex = lifeIndex;
+    box->lifeGeneration = lifeGeneration;
     luaL_getmetatable(L, className);
     if (lua_istable(L, -1))
         lua_setmetatable(L, -2);

@@ -1,5 +1,8 @@
 #include "script/ScriptHost.h"
 
+#include <sys/stat.h>
+
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -8,18 +11,6 @@
 namespace script {
 
 namespace {
-// Restores the Lua stack height on a normal exit. While an error unwinds, the stack is left
-// alone: a Lua error's message sits on top of it until the protected call takes it.
-struct StackGuard {
-    lua_State* L;
-    int top;
-    int exceptions = std::uncaught_exceptions();
-    explicit StackGuard(lua_State* L) : L(L), top(lua_gettop(L)) {}
-    ~StackGuard() {
-        if (std::uncaught_exceptions() == exceptions) lua_settop(L, top);
-    }
-};
-
 // Calls with the given counts and re-raises a failure unchanged.
 void CallOrRaise(lua_State* L, int arguments, int results) {
     if (lua_pcall(L, arguments, results, 0) != 0) lua_error(L);
@@ -70,6 +61,77 @@ int RecordTraceback(lua_State* L) {
     return 1;
 }
 
+// Compiled chunks, kept in the Lua registry under this key: a table from path to {chunk, stamp}.
+const char* const chunkCacheKey = "tovik.compiled";
+bool chunkCacheEnabled = true;
+
+// What says a file has changed: its modification time, size and file number, as raw bytes.
+struct FileStamp {
+    long long seconds = 0;
+    long long nanoseconds = 0;
+    long long size = 0;
+    unsigned long long file = 0;
+};
+
+bool ReadStamp(const std::string& path, FileStamp& stamp) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    stamp.seconds = static_cast<long long>(info.st_mtime);
+#ifdef __linux__
+    stamp.nanoseconds = static_cast<long long>(info.st_mtim.tv_nsec);
+#endif
+    stamp.size = static_cast<long long>(info.st_size);
+    stamp.file = static_cast<unsigned long long>(info.st_ino);
+    return true;
+}
+
+// Pushes the compiled chunk of the file: the cached one while the file is unchanged on disk,
+// otherwise a new compilation, which replaces the cached one. Raises the loader's error.
+void PushCompiledChunk(lua_State* L, const std::string& path) {
+    FileStamp stamp;
+    if (!chunkCacheEnabled || !ReadStamp(path, stamp)) {
+        // A file that cannot be read gives the loader's own error.
+        if (luaL_loadfile(L, path.c_str()) != 0) lua_error(L);
+        return;
+    }
+    lua_getfield(L, LUA_REGISTRYINDEX, chunkCacheKey);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, chunkCacheKey);
+    }
+    const int cache = lua_gettop(L);
+    lua_pushlstring(L, path.data(), path.size());
+    lua_rawget(L, cache);
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, 1);
+        lua_rawgeti(L, -2, 2);
+        size_t length = 0;
+        const char* cached = lua_tolstring(L, -1, &length);
+        // The registry is reachable through the debug library: trust only a Lua function.
+        if (lua_isfunction(L, -2) && !lua_iscfunction(L, -2) && cached && length == sizeof stamp &&
+            std::memcmp(cached, &stamp, sizeof stamp) == 0) {
+            lua_pop(L, 1);
+            lua_replace(L, cache);
+            lua_pop(L, 1);
+            return;
+        }
+        lua_pop(L, 2);
+    }
+    lua_pop(L, 1);
+
+    if (luaL_loadfile(L, path.c_str()) != 0) lua_error(L);
+    lua_createtable(L, 2, 0);
+    lua_pushvalue(L, -2);
+    lua_rawseti(L, -2, 1);
+    lua_pushlstring(L, reinterpret_cast<const char*>(&stamp), sizeof stamp);
+    lua_rawseti(L, -2, 2);
+    lua_pushlstring(L, path.data(), path.size());
+    lua_insert(L, -2);
+    lua_rawset(L, cache);
+    lua_remove(L, cache);
+}
 } // namespace
 
 int ProtectedCall(lua_State* L, int arguments, int results) {
@@ -83,6 +145,22 @@ int ProtectedCall(lua_State* L, int arguments, int results) {
 
 const std::string& LastTraceback() {
     return lastTraceback;
+}
+
+void SetChunkCacheEnabled(bool enabled) {
+    chunkCacheEnabled = enabled;
+}
+
+void PushEnvironment(lua_State* L, int reference) {
+    lua_getglobal(L, "Tovik");
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, reference);
+    } else {
+        // Indexed the ordinary way, so a Tovik that is not a table fails as any such index does.
+        lua_pushinteger(L, reference);
+        lua_gettable(L, -2);
+    }
+    lua_remove(L, -2);
 }
 
 std::string ErrorText(lua_State* L, int index) {
@@ -105,9 +183,10 @@ int LoadScriptEnvironment(lua_State* L, const std::string& path) {
 
     lua_getfield(L, globals, "Tovik");
     if (lua_isnil(L, -1)) luaL_error(L, "the global table is nil");
+    if (!lua_istable(L, -1)) luaL_error(L, "the global table is not a table");
     const int tovik = lua_gettop(L);
 
-    if (luaL_loadfile(L, path.c_str()) != 0) lua_error(L);
+    PushCompiledChunk(L, path);
     lua_pushvalue(L, -1);
     const int reference = luaL_ref(L, tovik);
     if (reference == LUA_NOREF) luaL_error(L, "no space left in global table");
@@ -119,16 +198,26 @@ int LoadScriptEnvironment(lua_State* L, const std::string& path) {
     if (lua_isnil(L, -1)) luaL_error(L, "`DuplicateGlobalTable' is nil");
     CallOrRaise(L, 0, 1);
     const int environment = lua_gettop(L);
+    if (!lua_istable(L, environment)) luaL_error(L, "`DuplicateGlobalTable' did not return a table");
 
+    // A cached chunk is shared by every environment made from its file: it runs in this one, and
+    // the functions it defines take this one, then it gets back the environment it had, so a load
+    // nested inside its own run leaves the outer run in the outer environment.
+    lua_getfenv(L, chunk);
+    const int previous = lua_gettop(L);
     lua_pushvalue(L, environment);
     lua_setfenv(L, chunk);
     lua_pushvalue(L, chunk);
-    CallOrRaise(L, 0, 0);
+    const int status = lua_pcall(L, 0, 0, 0);
+    lua_pushvalue(L, previous);
+    lua_setfenv(L, chunk);
+    if (status != 0) lua_error(L);
 
     lua_getglobal(L, "getfenv");
     lua_pushinteger(L, 0);
     CallOrRaise(L, 1, 1);
     lua_getfield(L, -1, "Tovik");
+    if (!lua_istable(L, -1)) luaL_error(L, "the global table is not a table");
     lua_pushvalue(L, environment);
     lua_rawseti(L, -2, reference);
     return reference;
@@ -137,7 +226,8 @@ int LoadScriptEnvironment(lua_State* L, const std::string& path) {
 void ReleaseScriptEnvironment(lua_State* L, int reference) {
     StackGuard guard(L);
     lua_getglobal(L, "Tovik");
-    luaL_unref(L, -1, reference);
+    // A script that replaced Tovik has lost its environments already; there is nothing to free.
+    if (lua_istable(L, -1)) luaL_unref(L, -1, reference);
 }
 
 void AddModuleFolder(lua_State* L, const std::string& folder) {
@@ -168,13 +258,11 @@ bool CallScriptFunction(lua_State* L, const ScriptTarget& target, const char* na
         lua_getglobal(L, "Core");
         break;
     case ScriptTarget::Kind::ScriptTable:
-        lua_getglobal(L, "Tovik");
-        lua_rawgeti(L, -1, target.reference);
+        PushEnvironment(L, target.reference);
         lua_getfield(L, -1, target.scriptName);
         break;
     case ScriptTarget::Kind::Environment:
-        lua_getglobal(L, "Tovik");
-        lua_rawgeti(L, -1, target.reference);
+        PushEnvironment(L, target.reference);
         break;
     }
     const int table = lua_gettop(L);

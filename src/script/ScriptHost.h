@@ -3,9 +3,24 @@
 #pragma once
 #include <lua.hpp>
 
+#include <exception>
 #include <string>
 
 namespace script {
+
+// Restores the Lua stack height on a normal exit. While an error unwinds, the stack is left
+// alone: a Lua error's message sits on top of it until the protected call takes it.
+struct StackGuard {
+    lua_State* L;
+    int top;
+    int exceptions = std::uncaught_exceptions();
+    explicit StackGuard(lua_State* L) : L(L), top(lua_gettop(L)) {}
+    StackGuard(const StackGuard&) = delete;
+    StackGuard& operator=(const StackGuard&) = delete;
+    ~StackGuard() {
+        if (std::uncaught_exceptions() == exceptions) lua_settop(L, top);
+    }
+};
 
 // The error value at `index` as text; values that are neither strings nor numbers are described
 // as "(error object is a %s value)".
@@ -13,7 +28,13 @@ std::string ErrorText(lua_State* L, int index);
 
 // Runs the file in a new environment (made by Utilities.DuplicateGlobalTable) and returns its
 // reference in the global `Tovik`. Only from inside a script call: failures are script errors.
+// A file is compiled once: later environments run the same compiled chunk, so the functions of
+// every environment share their code, until the file's time, size or identity on disk changes.
 int LoadScriptEnvironment(lua_State* L, const std::string& path);
+// Turns the compiled-chunk cache off (every load compiles the file) or back on. For measuring.
+void SetChunkCacheEnabled(bool enabled);
+// Pushes the environment `Tovik[reference]`; a `Tovik` that is not a table fails as an index.
+void PushEnvironment(lua_State* L, int reference);
 void ReleaseScriptEnvironment(lua_State* L, int reference);
 std::string ScriptNameFromPath(const std::string& path);
 

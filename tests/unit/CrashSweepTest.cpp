@@ -4,6 +4,9 @@
 #include "ScriptFixture.h"
 
 #include <filesystem>
+#include <fstream>
+
+#include "StageStandIn.h"
 
 namespace {
 
@@ -24,6 +27,8 @@ const std::pair<const char*, const char*> samples[] = {
     {"TileSheetTile", "TileSheetTile.Create(1, 2, 3, 4)"},
     {"Map", "Map.Create(3, 2)"},
     {"MapTile", "Map.Create(3, 2):GetTileAtXY(Point.Create(2, 1))"},
+    {"Objector", "TestStage.Objector"},
+    {"GameObject", "TestStage.Objector:Add('Blank').Box"},
 };
 
 const char* const sweep = R"(
@@ -89,6 +94,11 @@ TEST_P(CrashSweep, EveryCallEndsInAResultOrAScriptError) {
         std::filesystem::path to;
         ~Back() { std::filesystem::current_path(to); }
     } back{workingFolder};
+    // Game objects live in a manager that a stage would own; Blank keeps the box it is given.
+    StageStandIn stage(L, *game);
+    std::ofstream(folder + "Blank.lua")
+        << "Blank = {} function Blank.Initialize(self, box) self.Box = box end";
+    Ok("Game:RegisterObject('" + folder + "Blank.lua', 'Blank')");
     ASSERT_EQ(luaL_loadstring(L, sweep), 0);
     lua_pushstring(L, className);
     ASSERT_EQ(luaL_loadstring(L, (std::string("return ") + expression).c_str()), 0);

@@ -37,6 +37,12 @@ class ScriptHostTest : public ScriptFixture {
         lua_pushinteger(L, script::LoadScriptEnvironment(L, luaL_checkstring(L, 1)));
         return 1;
     }
+    static int CallGood(lua_State* L) {
+        const int reference = static_cast<int>(luaL_checkinteger(L, 1));
+        script::CallScriptFunction(L, {script::ScriptTarget::Kind::ScriptTable, reference, "Good"}, "Run",
+                                   true);
+        return 0;
+    }
     static int ReleaseEnvironment(lua_State* L) {
         script::ReleaseScriptEnvironment(L, static_cast<int>(luaL_checkinteger(L, 1)));
         return 0;
@@ -81,6 +87,21 @@ TEST_F(ScriptHostTest, EnvironmentFailures) {
     EXPECT_EQ(Error("LoadEnvironment('" + failing + "')"), "top level failed");
     Ok("getfenv = nil");
     EXPECT_NE(Error(load).find("getfenv is nil"), std::string::npos);
+}
+
+TEST_F(ScriptHostTest, ReplacedTablesFailInsteadOfBeingReadAsTables) {
+    const std::string good = WriteScript("Good.lua", "Good = {}\n");
+    const std::string load = "LoadEnvironment('" + good + "')";
+    Ok(prelude);
+    Ok("ref = " + load);
+    lua_register(L, "CallGood", TOVIK_FN(CallGood));
+    Ok("Utilities.DuplicateGlobalTable = function() return 5 end");
+    EXPECT_NE(Error(load).find("`DuplicateGlobalTable' did not return a table"), std::string::npos);
+    Ok("Tovik = 5");
+    EXPECT_NE(Error(load).find("the global table is not a table"), std::string::npos);
+    EXPECT_EQ(Error("CallGood(ref)"), "attempt to index a number value");
+    Ok("ReleaseEnvironment(ref) Tovik = nil ReleaseEnvironment(ref)");
+    EXPECT_EQ(Error("CallGood(ref)"), "attempt to index a nil value");
 }
 
 TEST(ScriptNameFromPath, TakesTheFileNameWithoutItsLastExtension) {

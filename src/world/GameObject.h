@@ -1,0 +1,86 @@
+// A game object: one actor of a stage, driven by a script file run in an environment of its
+// own. The engine keeps a record of the fields it sorts, culls and finds objects by, mirrored from
+// the object's script table after every call into it.
+#pragma once
+#include <lua.hpp>
+
+#include <cstdint>
+#include <string>
+
+#include "core/Lifeline.h"
+
+class Objector;
+
+// The draw orders scripts give objects (the DrawOrder enumeration).
+enum class DrawOrder : std::int32_t { First = 0, Last = 1, Normal = 2, Max = 3 };
+
+// The fields read from the script table, with the values they take when the table leaves them nil.
+struct ObjectFields {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 1;
+    std::int32_t height = 1;
+    std::int32_t drawOrder = static_cast<std::int32_t>(DrawOrder::Normal);
+    std::int32_t ySortValue = 0;
+    bool alwaysDraw = false;
+    std::int32_t team = 0;
+    std::int32_t teamRank = 0;
+
+    // Whether the object covers the point: X <= px < X + width, and the same for Y.
+    bool Contains(std::int32_t px, std::int32_t py) const;
+};
+
+// Every call below that runs script code may run any script code, which may destroy this object
+// (and its manager): none of them touches the object after such code unless it is still alive, and
+// callers must check `lifeline` the same way before using the object again. Calls are made from
+// inside a script call: lookups and field checks that fail raise script errors, and a script
+// function that fails throws Exception(its error text, "Syntax error?").
+class GameObject {
+  public:
+    // The record of an object whose environment was loaded under `uid`; the caller runs Initialize.
+    GameObject(Objector& owner, lua_State* L, int uid, std::string name);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    // Frees the record only: the Destroy handler and the environment are the manager's business.
+    ~GameObject() = default;
+
+    int Uid() const { return uid; }
+    const std::string& Name() const { return name; }
+    const ObjectFields& Fields() const { return fields; }
+    // The manager that made the object; null when it is gone (it can go while Initialize runs).
+    Objector* Owner() const { return ownerLife.Alive() ? owner : nullptr; }
+    // True from the moment the object is taken out of its manager's list until it is destroyed.
+    bool IsRemoved() const { return removed; }
+    void MarkRemoved() { removed = true; }
+
+    // The script calls, each followed by a synchronisation unless noted. `extra`, `argument`,
+    // `target` and `camera` are absolute stack positions of the values to pass; 0 passes nothing.
+    void Initialize(int extra);
+    void Update();
+    void Draw(int target, int camera);
+    // Calls the handler named `handler` ("On" and the event's name) with the argument.
+    void Fire(const char* handler, int argument);
+    // The Destroy handler, without a synchronisation.
+    void CallDestroy();
+    // Reads the mirrored fields from the script table, in order; a value of the wrong kind raises
+    // the check's script error with the fields before it already stored.
+    void Synchronize();
+
+    // Pushes the script table, the environment's field named after the object.
+    void PushScriptTable();
+
+    Lifeline lifeline;
+
+  private:
+    // Calls the script table's function `function` (skipped when nil) with the values at the
+    // given stack positions after the table; returns false when the object died meanwhile.
+    bool Call(const char* function, int first, int second);
+
+    Objector* owner;
+    Lifeline::Watch ownerLife;
+    lua_State* L;
+    int uid;
+    std::string name;
+    ObjectFields fields;
+    bool removed = false;
+};
