@@ -25,10 +25,12 @@ Map::Map(std::int32_t width, std::int32_t height) : width(std::max(width, 0)), h
 bool Map::Allocate() {
     const std::uint64_t wanted = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     if (width < 0 || height < 0 || wanted > maxCells) return false;
+    if (wanted > 0) {
+        cells.reset(static_cast<MapTile*>(std::calloc(static_cast<std::size_t>(wanted), sizeof(MapTile))));
+        if (!cells) return false;
+    }
     count = static_cast<std::size_t>(wanted);
-    if (count == 0) return true;
-    cells.reset(static_cast<MapTile*>(std::calloc(count, sizeof(MapTile))));
-    return cells != nullptr;
+    return true;
 }
 
 std::unique_ptr<Map> Map::Load(const std::string& path) {
