@@ -21,6 +21,7 @@
 #include "script/Binding.h"
 #include "script/ScriptHost.h"
 #include "state/State.h"
+#include "world/Registration.h"
 
 namespace {
 // Touched by the library's window and timer threads, read by the main thread.
@@ -150,6 +151,7 @@ void Game::CreateScriptHost(bool loadOptions) {
     script::AddModuleFolder(luaState, absolutePath + "Content/Lua/");
     script::PushObject(luaState, this, true, "Game");
     lua_setglobal(luaState, "Game");
+    script::SetObjectRegistry(luaState, this);
     lua_settop(luaState, stackHeight);
 }
 

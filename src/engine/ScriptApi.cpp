@@ -13,11 +13,11 @@ namespace script {
 void RegisterScriptApi(lua_State* L) {
     // The classes in the order scripts and tools may rely on; later subsystems add theirs here.
     void (*const classes[])(lua_State*) = {
-        RegisterBitmapClass,    RegisterControlClass,       RegisterControlsClass, RegisterFontClass,
-        RegisterGameClass,      RegisterGameObjectClass,    RegisterGraphicsTable, RegisterInputClass,
-        RegisterLoggyClass,     RegisterMapClass,           RegisterMapTileClass,  RegisterObjectorClass,
-        RegisterPointClass,     RegisterRectangleClass,     RegisterSTableClass,   RegisterStateClass,
-        RegisterTileSheetClass, RegisterTileSheetTileClass,
+        RegisterBitmapClass, RegisterControlClass,    RegisterControlsClass,  RegisterFontClass,
+        RegisterGameClass,   RegisterGameObjectClass, RegisterGraphicsTable,  RegisterInputClass,
+        RegisterLoggyClass,  RegisterMapClass,        RegisterMapTileClass,   RegisterObjectorClass,
+        RegisterPointClass,  RegisterRectangleClass,  RegisterSMapTileClass,  RegisterStageClass,
+        RegisterSTableClass, RegisterStateClass,      RegisterTileSheetClass, RegisterTileSheetTileClass,
     };
     for (auto registerClass : classes)
         registerClass(L);
