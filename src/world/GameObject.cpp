@@ -12,6 +12,54 @@ constexpr const char* gameObjectClass = "GameObject";
 
 using script::StackGuard;
 
+// The keys every call and synchronisation looks up, kept as Lua strings in one registry table so
+// a lookup pushes a string instead of hashing a C string each time.
+enum Key : int {
+    tovikKey = 1,
+    initializeKey,
+    updateKey,
+    drawKey,
+    destroyKey,
+    locationKey,
+    widthKey,
+    heightKey,
+    drawOrderKey,
+    ySortValueKey,
+    alwaysDrawKey,
+    teamKey,
+    teamRankKey,
+    keyCount
+};
+const char* const keyNames[keyCount] = {nullptr,      "Tovik",      "Initialize", "Update",  "Draw",
+                                        "Destroy",    "Location",   "Width",      "Height",  "DrawOrder",
+                                        "YSortValue", "AlwaysDraw", "Team",       "TeamRank"};
+const char keysTag = 0; // its address is the table's key in the registry
+
+// Pushes the table of keys, making it on first use (or again, if a script replaced it through
+// the debug library); returns its stack position.
+int PushKeys(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&keysTag));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_createtable(L, keyCount, 0);
+        for (int key = 1; key < keyCount; ++key) {
+            lua_pushstring(L, keyNames[key]);
+            lua_rawseti(L, -2, key);
+        }
+        lua_pushlightuserdata(L, const_cast<char*>(&keysTag));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    return lua_gettop(L);
+}
+
+// Pushes table[key] the ordinary way (metamethods included).
+void GetKey(lua_State* L, int table, int keys, int key) {
+    lua_rawgeti(L, keys, key);
+    lua_gettable(L, table);
+}
+
 // Reads the integer at the top of the stack with the library's check; nil gives `fallback`.
 std::int32_t ReadInteger(lua_State* L, std::int32_t fallback) {
     if (lua_isnil(L, -1)) return fallback;
@@ -27,28 +75,56 @@ bool ObjectFields::Contains(std::int32_t px, std::int32_t py) const {
 }
 
 GameObject::GameObject(Objector& owner, lua_State* L, int uid, std::string name)
-    : owner(&owner), ownerLife(owner.lifeline.Watched()), L(L), uid(uid), name(std::move(name)) {}
+    : owner(&owner), ownerLife(owner.lifeline.Watched()), L(L), uid(uid), name(std::move(name)) {
+    lua_pushlstring(L, this->name.data(), this->name.size());
+    nameReference = luaL_ref(L, LUA_REGISTRYINDEX);
+}
 
-void GameObject::PushScriptTable() {
+GameObject::~GameObject() {
+    // Only plain table writes: nothing here can run a script or fail.
+    luaL_unref(L, LUA_REGISTRYINDEX, nameReference);
+}
+
+void GameObject::PushTable(int keys) {
     const Lifeline::Watch self = lifeline.Watched();
-    script::PushEnvironment(L, uid);
-    // Reading Tovik may have run a script; the name is read from this object only while it lives.
+    // Tovik is read the ordinary way, which may run a script: the record is checked afterwards.
+    lua_rawgeti(L, keys, tovikKey);
+    lua_gettable(L, LUA_GLOBALSINDEX);
     if (!self.Alive()) {
         lua_pop(L, 1);
         lua_pushnil(L);
         return;
     }
-    lua_getfield(L, -1, name.c_str());
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, uid);
+    } else {
+        // A Tovik that is not a table fails as any such index does.
+        lua_pushinteger(L, uid);
+        lua_gettable(L, -2);
+    }
+    lua_remove(L, -2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, nameReference);
+    lua_gettable(L, -2);
     lua_remove(L, -2);
 }
 
-bool GameObject::Call(const char* function, int first, int second) {
+void GameObject::PushScriptTable() {
+    const int keys = PushKeys(L);
+    PushTable(keys);
+    lua_remove(L, keys);
+}
+
+bool GameObject::Call(int key, const char* function, int first, int second) {
     const Lifeline::Watch self = lifeline.Watched();
     StackGuard guard(L);
-    PushScriptTable();
+    const int keys = PushKeys(L);
+    PushTable(keys);
     if (!self.Alive()) return false;
     const int table = lua_gettop(L);
-    lua_getfield(L, table, function);
+    if (key != 0)
+        GetKey(L, table, keys, key);
+    else
+        lua_getfield(L, table, function);
     if (!lua_isnil(L, -1)) {
         lua_pushvalue(L, table);
         int arguments = 1;
@@ -71,33 +147,34 @@ void GameObject::Initialize(int extra) {
     StackGuard guard(L);
     script::PushObject(L, this, true, gameObjectClass);
     const int box = lua_gettop(L);
-    if (self.Alive() && Call("Initialize", box, extra)) Synchronize();
+    if (self.Alive() && Call(initializeKey, nullptr, box, extra)) Synchronize();
 }
 
 void GameObject::Update() {
-    if (Call("Update", 0, 0)) Synchronize();
+    if (Call(updateKey, nullptr, 0, 0)) Synchronize();
 }
 
 void GameObject::Draw(int target, int camera) {
-    if (Call("Draw", target, camera)) Synchronize();
+    if (Call(drawKey, nullptr, target, camera)) Synchronize();
 }
 
 void GameObject::Fire(const char* handler, int argument) {
-    if (Call(handler, argument, 0)) Synchronize();
+    if (Call(0, handler, argument, 0)) Synchronize();
 }
 
 void GameObject::CallDestroy() {
-    Call("Destroy", 0, 0);
+    Call(destroyKey, nullptr, 0, 0);
 }
 
 void GameObject::Synchronize() {
     const Lifeline::Watch self = lifeline.Watched();
     StackGuard guard(L);
-    PushScriptTable();
+    const int keys = PushKeys(L);
+    PushTable(keys);
     if (!self.Alive()) return;
     const int table = lua_gettop(L);
     // Each read may run a metamethod, and so any script: the record is checked after each one.
-    lua_getfield(L, table, "Location");
+    GetKey(L, table, keys, locationKey);
     if (!self.Alive()) return;
     if (lua_isnil(L, -1)) {
         fields.x = 0;
@@ -108,29 +185,29 @@ void GameObject::Synchronize() {
         fields.y = location.y;
     }
     struct IntegerField {
-        const char* key;
+        int key;
         std::int32_t ObjectFields::*field;
         std::int32_t fallback;
     };
-    static const IntegerField sizes[] = {{"Width", &ObjectFields::width, 1},
-                                         {"Height", &ObjectFields::height, 1},
-                                         {"DrawOrder", &ObjectFields::drawOrder, 2},
-                                         {"YSortValue", &ObjectFields::ySortValue, 0}};
-    static const IntegerField teams[] = {{"Team", &ObjectFields::team, 0},
-                                         {"TeamRank", &ObjectFields::teamRank, 0}};
+    static const IntegerField sizes[] = {{widthKey, &ObjectFields::width, 1},
+                                         {heightKey, &ObjectFields::height, 1},
+                                         {drawOrderKey, &ObjectFields::drawOrder, 2},
+                                         {ySortValueKey, &ObjectFields::ySortValue, 0}};
+    static const IntegerField teams[] = {{teamKey, &ObjectFields::team, 0},
+                                         {teamRankKey, &ObjectFields::teamRank, 0}};
     for (const auto& entry : sizes) {
         lua_settop(L, table);
-        lua_getfield(L, table, entry.key);
+        GetKey(L, table, keys, entry.key);
         if (!self.Alive()) return;
         fields.*entry.field = ReadInteger(L, entry.fallback);
     }
     lua_settop(L, table);
-    lua_getfield(L, table, "AlwaysDraw");
+    GetKey(L, table, keys, alwaysDrawKey);
     if (!self.Alive()) return;
     fields.alwaysDraw = lua_toboolean(L, -1) != 0;
     for (const auto& entry : teams) {
         lua_settop(L, table);
-        lua_getfield(L, table, entry.key);
+        GetKey(L, table, keys, entry.key);
         if (!self.Alive()) return;
         fields.*entry.field = ReadInteger(L, entry.fallback);
     }

@@ -42,7 +42,7 @@ class GameObject {
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     // Frees the record only: the Destroy handler and the environment are the manager's business.
-    ~GameObject() = default;
+    ~GameObject();
 
     int Uid() const { return uid; }
     const std::string& Name() const { return name; }
@@ -72,15 +72,19 @@ class GameObject {
     Lifeline lifeline;
 
   private:
-    // Calls the script table's function `function` (skipped when nil) with the values at the
-    // given stack positions after the table; returns false when the object died meanwhile.
-    bool Call(const char* function, int first, int second);
+    // Pushes the script table, given the stack position of the interned keys.
+    void PushTable(int keys);
+    // Calls the script table's function (skipped when nil) named by interned key `key`, or by
+    // `function` when `key` is 0, with the values at the given stack positions after the table;
+    // returns false when the object died meanwhile.
+    bool Call(int key, const char* function, int first, int second);
 
     Objector* owner;
     Lifeline::Watch ownerLife;
     lua_State* L;
     int uid;
     std::string name;
+    int nameReference; // the name as a Lua string in the registry: no hashing per lookup
     ObjectFields fields;
     bool removed = false;
 };

@@ -75,7 +75,6 @@ class Objector {
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return list; }
     const std::vector<std::unique_ptr<GameObject>>& Removals() const { return removals; }
     Stage* GetStage() const { return stage; }
-    lua_State* LuaState() const { return L; }
 
     // The drawing order: First, then Normal, then Last, then any other value; within one class by
     // Y minus the y-sort value, then by uid. A strict weak ordering for every value.
