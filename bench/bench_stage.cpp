@@ -69,7 +69,7 @@ struct StageScene {
     }
 
     // One pass of the frame loop's work for the stage; false with `error` set when it failed.
-    bool Frame() {
+    [[gnu::noinline]] bool Frame() {
         lua_getglobal(L, "Frame");
         lua_rawgeti(L, LUA_REGISTRYINDEX, target);
         if (lua_pcall(L, 1, 0, 0) != 0) {
