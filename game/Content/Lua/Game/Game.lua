@@ -142,3 +142,6 @@ function Core.Draw(core, target)
     end
     font:Draw(target, FontDrawType.Right, 600, 380, scene.white, "Mouse at " .. tostring(Game.Input.MouseXY))
 end
+
+-- The garden stage (Content/Lua/Stage/Garden.lua) adds itself to Core.Update and Core.Draw.
+require("Stage.Garden")
