@@ -124,10 +124,13 @@ void BM_StageFrame(benchmark::State& bench) {
 BENCHMARK(BM_StageFrame)
     ->ArgName("objects")
     ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(3000)
     ->Arg(4000)
+    ->Arg(5000)
+    ->Arg(6000)
     ->Arg(8000)
     ->Arg(10000)
-    ->Arg(12000)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -96,7 +96,7 @@ class StageTest : public GraphicsFixture {
 };
 
 TEST_F(StageTest, CreationReadsTheScriptTableAfterInitialize) {
-    Ok("Setup0 = {} S = NewStage({ TileWidth = 5, TileHeight = 6, CameraWidth = 3, CameraHeight = 2, "
+    Ok("S = NewStage({ TileWidth = 5, TileHeight = 6, CameraWidth = 3, CameraHeight = 2, "
        "  OnInitialize = function(self, stage) "
        "    Seen = table.concat({ stage.CameraXY.X, stage.CameraWidth, stage.CameraHeight, "
        "tostring(stage.Map) }, ' ') "

@@ -56,8 +56,10 @@ class StageViewTest : public ::testing::Test {
 TEST_F(StageViewTest, EachCellShowsItsTileForCeilSpeedOverStepAdvances) {
     // Cell i shows tile i, which goes on to tile 3 (which stays) after speed[i] units.
     const double speeds[] = {1.0, 0.75, 0.5};
-    for (int n = 0; n < 3; ++n)
-        sheet->At(n).next = 3, sheet->At(n).speed = speeds[n];
+    for (int n = 0; n < 3; ++n) {
+        sheet->At(n).next = 3;
+        sheet->At(n).speed = speeds[n];
+    }
     sheet->At(3).next = 3;
     auto map = MakeMap(3, 1, {0, 1, 2});
     AnimatedMap animated(*map, sheet);
