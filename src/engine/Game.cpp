@@ -23,6 +23,7 @@
 #include "script/ScriptHost.h"
 #include "sound/Sample.h"
 #include "state/State.h"
+#include "world/Registration.h"
 
 namespace {
 // Touched by the library's window and timer threads, read by the main thread.
@@ -162,6 +163,7 @@ void Game::CreateScriptHost(bool loadOptions) {
     script::AddModuleFolder(luaState, absolutePath + "Content/Lua/");
     script::PushObject(luaState, this, true, "Game");
     lua_setglobal(luaState, "Game");
+    script::SetObjectRegistry(luaState, this);
     lua_settop(luaState, stackHeight);
 }
 

@@ -35,6 +35,11 @@ const std::pair<const char*, const char*> samples[] = {
     {"Dialog", "(function() local e = Dialog.Create(DialogType.EditBox) e.TextLength = 4 return e end)()"},
     {"DialogBuilder", "(function() local b = DialogBuilder.Create() b:Add(Dialog.Create(DialogType.Button)) "
                       "b:Add(Dialog.Create(DialogType.EditBox)) return b end)()"},
+    {"Objector", "TestStage.Objector"},
+    {"GameObject", "TestStage.Objector:Add('Blank').Box"},
+    {"Stage", "Stage.Create(State.Create(), Sweep.folder .. 'Plain.lua')"},
+    {"SMapTile", "(function() Sweep.stage = Stage.Create(State.Create(), Sweep.folder .. 'Plain.lua') "
+                 "Sweep.stage:Draw(Bitmap.Create(8, 8), Point.Create(0, 0)) return Sweep.cell end)()"},
 };
 
 const char* const sweep = R"(
@@ -105,6 +110,14 @@ TEST_P(CrashSweep, EveryCallEndsInAResultOrAScriptError) {
     std::ofstream(folder + "Blank.lua")
         << "Blank = {} function Blank.Initialize(self, box) self.Box = box end";
     Ok("Game:RegisterObject('" + folder + "Blank.lua', 'Blank')");
+    // A stage of one tile whose shader keeps the last cell it was given in Sweep.cell.
+    Ok("Sweep = { folder = '" + folder + "' }");
+    std::ofstream(folder + "Plain.lua")
+        << "local sheet = TileSheet.Create() sheet:Add(TileSheetTile.Create()) "
+           "Plain = { Map = Map.Create(3, 2), TileSheet = sheet, Shaders = { Sweep.folder .. 'Keep.lua' }, "
+           "TileWidth = 2, TileHeight = 2, CameraWidth = 2, CameraHeight = 2 } "
+           "function Plain.Initialize(self, stage) stage.Objector:Add('Blank') end";
+    std::ofstream(folder + "Keep.lua") << "function Shade(cell) Sweep.cell = cell end";
     ASSERT_EQ(luaL_loadstring(L, sweep), 0);
     lua_pushstring(L, className);
     ASSERT_EQ(luaL_loadstring(L, (std::string("return ") + expression).c_str()), 0);

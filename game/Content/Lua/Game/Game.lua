@@ -207,3 +207,5 @@ function Core.Update(core)
     UpdateScene(core)
     if Game.Input:KeyState(Key.F2) == ButtonState.JustPressed then OptionsMenu.Open() end
 end
+-- The garden stage (Content/Lua/Stage/Garden.lua) adds itself to Core.Update and Core.Draw.
+require("Stage.Garden")

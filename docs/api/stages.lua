@@ -1,0 +1,68 @@
+-- docs/api/stages.lua: stages, the cells of their tile view, and shader scripts.
+local logic = "Logic error?"
+return {
+  classes = {
+    {
+      name = "Stage",
+      summary = "One playing field: a map drawn through a camera, shaders that recolour the visible cells and the object manager, driven by a stage script. The script file N.lua defines a table N with Map, TileSheet, Shaders, TileWidth, TileHeight, CameraWidth, CameraHeight and the functions Initialize(self, stage), Update(self, elapsed) and Draw(self, target, point).",
+      properties = {
+        { name = "Objector", type = "Objector", access = "r", summary = "The stage's object manager; it stops working once the stage is gone." },
+        { name = "TileWidth", type = "integer", access = "r", summary = "The pixel width of a drawn cell." },
+        { name = "TileHeight", type = "integer", access = "r", summary = "The pixel height of a drawn cell." },
+        { name = "Camera", type = "Rectangle", access = "r", summary = "A new Rectangle (X, Y, CameraWidth, CameraHeight) in map cells; changing it does not move the camera." },
+        { name = "CameraXY", type = "Point", access = "r", summary = "A new Point: the map cell shown in the view's top-left cell." },
+        { name = "CameraWidth", type = "integer", access = "r", summary = "The camera width in cells." },
+        { name = "CameraHeight", type = "integer", access = "r", summary = "The camera height in cells." },
+        { name = "Map", type = "Map|nil", access = "r", summary = "The stage's map (nil while Initialize runs); it stops working once the stage is gone or a synchronisation replaces it." },
+        { name = "State", type = "State|nil", access = "r", summary = "The State given to Create; the stage keeps it alive." },
+      },
+      statics = {
+        { name = "Create", summary = "Runs the stage script in an environment of its own, calls its Initialize, synchronises, and builds the view (CameraWidth x CameraHeight cells) and the animated copy of the map. A Map or TileSheet object named by the script becomes the stage's and goes with it.",
+          signatures = { { params = { { "state", "State" }, { "path", "string" } }, returns = { "Stage" } } },
+          errors = {
+            "\"Width is less than one.\\n" .. logic .. "\"",
+            "\"Height is less than one.\\n" .. logic .. "\"",
+            "\"Expect me to index a non-table?\\n" .. logic .. "\"",
+            "\"The map belongs to another stage.\\n" .. logic .. "\"",
+            "\"The tile sheet belongs to another stage.\\n" .. logic .. "\"",
+            "\"The camera is too large for a stage view.\\nOut of memory?\"",
+            "error .. \"\\nSyntax error?\" -- Initialize failed or is missing",
+          } },
+      },
+      methods = {
+        { name = "Update", summary = "Advances the tile animation by elapsed, calls the script's Update, then updates the objects.",
+          signatures = { { params = { { "elapsed", "number" } }, returns = {} } },
+          errors = { "\"Tile \" .. n .. \" is not in the tile sheet.\\n" .. logic .. "\"", "error .. \"\\nSyntax error?\"" } },
+        { name = "Draw", summary = "Fills the view at the camera, runs the shaders in order, draws the cells with the view's top-left corner at point, calls the script's Draw, then draws the objects that overlap the camera.",
+          signatures = { { params = { { "target", "Bitmap" }, { "point", "Point" } }, returns = {} } },
+          errors = { "\"Tile \" .. n .. \" is not in the tile sheet.\\n" .. logic .. "\"", "error .. \"\\nSyntax error?\"" } },
+        { name = "AddShader", summary = "Runs a shader script in an environment of its own and appends it to the shader list.",
+          signatures = { { params = { { "path", "string" } }, returns = {} } } },
+        { name = "RemoveShader", summary = "Removes the shader at position i of the list, counting from 0.",
+          signatures = { { params = { { "i", "integer" } }, returns = {} } },
+          errors = { "\"invalid vector<T> subscript\"" } },
+        { name = "MoveCamera", summary = "Moves the camera by dx, dy cells; nothing is clamped.",
+          signatures = { { params = { { "dx", "integer" }, { "dy", "integer" } }, returns = {} } } },
+        { name = "SetCameraXY", summary = "Puts the camera's top-left cell at the point.",
+          signatures = { { params = { { "point", "Point" } }, returns = {} } } },
+        { name = "Synchronize", summary = "Reads the script table again: a new Map or TileSheet replaces the old one (which goes once nothing uses it; the view keeps the map and sheet of creation), listed shaders are appended again, sizes are stored.",
+          signatures = { { params = {}, returns = {} } },
+          errors = {
+            "\"Width is less than one.\\n" .. logic .. "\"",
+            "\"Height is less than one.\\n" .. logic .. "\"",
+            "\"Expect me to index a non-table?\\n" .. logic .. "\"",
+          } },
+      },
+    },
+    {
+      name = "SMapTile",
+      summary = "One cell of a stage's view as a shader's Shade(cell) receives it; colours written last until the next draw.",
+      properties = {
+        { name = "Border", type = "integer", access = "rw", summary = "The outline colour of the cell." },
+        { name = "Inner", type = "integer", access = "rw", summary = "The fill colour of the cell." },
+      },
+      methods = {},
+    },
+  },
+  enumerations = {},
+}

@@ -1,0 +1,25 @@
+#include "world/AnimatedMap.h"
+
+#include <string>
+
+#include "core/Exception.h"
+#include "world/Map.h"
+
+const TileSheetTile& SheetTile(const TileSheet& sheet, std::int32_t number) {
+    if (number < 0 || number >= sheet.Total())
+        throw Exception("Tile " + std::to_string(number) + " is not in the tile sheet.", "Logic error?");
+    return sheet.At(number);
+}
+
+AnimatedMap::AnimatedMap(const Map& map, std::shared_ptr<TileSheet> sheet)
+    : width(map.Width()), height(map.Height()), sheet(std::move(sheet)) {
+    const MapTile* source = map.Cells();
+    cells.resize(map.CellCount());
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i].tile = source[i].index;
+}
+
+void AnimatedMap::Advance(double elapsed) {
+    for (AnimatedCell& cell : cells)
+        AdvanceCell(cell, SheetTile(*sheet, cell.tile), elapsed);
+}

@@ -1,0 +1,261 @@
+#include "world/Stage.h"
+
+#include <stdexcept>
+
+#include "core/Exception.h"
+#include "graphics/Bitmap.h"
+#include "script/Binding.h"
+#include "script/PointScript.h"
+#include "script/ScriptHost.h"
+#include "state/State.h"
+#include "world/AnimatedMap.h"
+#include "world/Map.h"
+#include "world/Objector.h"
+#include "world/Shader.h"
+#include "world/StageView.h"
+#include "world/TileSheet.h"
+
+namespace {
+
+constexpr const char* stageClass = "Stage";
+
+int ReleaseEnvironment(lua_State* L) {
+    script::ReleaseScriptEnvironment(L, *static_cast<int*>(lua_touserdata(L, 1)));
+    return 0;
+}
+
+[[noreturn]] void FailDestroyed() {
+    throw Exception("The stage was destroyed by its own scripts.", "Logic error?");
+}
+
+// The values a call passes after the script table: `count` values from stack position `first`.
+struct Arguments {
+    int first;
+    int count;
+};
+
+int PushArguments(lua_State* L, void* context) {
+    const auto& arguments = *static_cast<const Arguments*>(context);
+    for (int i = 0; i < arguments.count; ++i)
+        lua_pushvalue(L, arguments.first + i);
+    return arguments.count;
+}
+
+// The object of the box at the top of the stack, which must be a live box of `className`, and
+// whether the box already belonged to the engine.
+template <class T> T* TakeFromTop(lua_State* L, const char* className, bool& borrowed) {
+    script::Box* box = script::CheckBoxRaw(L, -1, className);
+    if (script::IsStale(box))
+        luaL_error(L, "at position %d in stack: expected valid %s, got null", -1, className);
+    borrowed = box->borrowed;
+    return static_cast<T*>(box->object);
+}
+
+// Marks the box at the top of the stack as the engine's: its collector no longer frees the object.
+void Borrow(lua_State* L, const char* className) {
+    script::CheckBoxRaw(L, -1, className)->borrowed = true;
+}
+
+} // namespace
+
+Stage::Stage(lua_State* L, const IObjectRegistry& registry)
+    : L(L), objector(std::make_unique<Objector>(L, registry, this)) {}
+
+Stage::~Stage() {
+    dying = true;
+    lua_State* const state = L;
+    if (reference != LUA_NOREF && lua_cpcall(state, ReleaseEnvironment, &reference) != 0) lua_pop(state, 1);
+    // The objects' Destroy handlers run here; the stage refuses every call meanwhile.
+    if (objector) objector->DestroyAll();
+    objector.reset();
+    while (!shaders.empty())
+        shaders.pop_back();
+    map.reset();
+    view.reset();
+    animated.reset();
+    sheet.reset();
+    if (stateReference != LUA_NOREF) luaL_unref(state, LUA_REGISTRYINDEX, stateReference);
+}
+
+State* Stage::GetState() const {
+    return state && stateLife.Alive() ? state : nullptr;
+}
+
+void Stage::Create(int statePosition, const std::string& path) {
+    const Lifeline::Watch self = lifeline.Watched();
+    script::StackGuard guard(L);
+    state = script::CheckBox<State>(L, statePosition, "State");
+    stateLife = state->lifeline.Watched();
+    lua_pushvalue(L, statePosition);
+    stateReference = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    reference = script::LoadScriptEnvironment(L, path);
+    name = script::ScriptNameFromPath(path);
+    script::PushObject(L, this, true, stageClass);
+    if (!CallScript("Initialize", false, 1)) FailDestroyed();
+    Synchronize();
+    if (!self.Alive()) FailDestroyed();
+    view = std::make_unique<StageView>(camera.width, camera.height);
+    animated = std::make_unique<AnimatedMap>(*map, sheet);
+}
+
+bool Stage::PushScriptTable() {
+    const Lifeline::Watch self = lifeline.Watched();
+    lua_State* const state = L;
+    script::PushEnvironment(state, reference);
+    if (!self.Alive()) return false;
+    lua_getfield(state, -1, name.c_str());
+    lua_remove(state, -2);
+    return self.Alive();
+}
+
+bool Stage::CallScript(const char* function, bool optional, int arguments) {
+    const Lifeline::Watch self = lifeline.Watched();
+    if (!self.Alive()) return false;
+    lua_State* const state = L;
+    script::StackGuard guard(state);
+    guard.top -= arguments; // the arguments go with the call
+    // Copied: the call may destroy the stage and its name with it.
+    const std::string table = name;
+    Arguments values{lua_gettop(state) - arguments + 1, arguments};
+    script::CallScriptFunction(state, {script::ScriptTarget::Kind::ScriptTable, reference, table.c_str()},
+                               function, optional, PushArguments, &values);
+    return self.Alive();
+}
+
+void Stage::Synchronize() {
+    const Lifeline::Watch self = lifeline.Watched();
+    lua_State* const state = L;
+    script::StackGuard guard(state);
+    if (!PushScriptTable()) FailDestroyed();
+    const int table = lua_gettop(state);
+    // Reading a field may run a metamethod, and so any script.
+    const auto field = [&](const char* key) {
+        lua_settop(state, table);
+        lua_getfield(state, table, key);
+        if (!self.Alive()) FailDestroyed();
+    };
+
+    field("Map");
+    if (lua_type(state, -1) == LUA_TSTRING) {
+        map = Map::Load(script::CheckString(state, -1));
+    } else {
+        bool borrowed = false;
+        Map* given = TakeFromTop<Map>(state, "Map", borrowed);
+        if (given != map.get()) {
+            if (borrowed) throw Exception("The map belongs to another stage.", "Logic error?");
+            Borrow(state, "Map");
+            map.reset(given);
+        }
+    }
+
+    field("Shaders");
+    if (!lua_isnil(state, -1)) {
+        if (lua_type(state, -1) != LUA_TTABLE)
+            throw Exception("Expect me to index a non-table?", "Logic error?");
+        const int list = lua_gettop(state);
+        for (int i = 1;; ++i) {
+            lua_settop(state, list);
+            lua_rawgeti(state, list, i);
+            if (lua_isnil(state, -1)) break;
+            const std::string path = script::CheckString(state, -1);
+            auto shader = std::make_unique<Shader>(state, path);
+            if (!self.Alive()) {
+                shader.reset();
+                FailDestroyed();
+            }
+            shaders.push_back(std::move(shader));
+        }
+    }
+
+    field("TileSheet");
+    if (lua_type(state, -1) == LUA_TSTRING) {
+        sheet = TileSheet::Load(script::CheckString(state, -1));
+    } else {
+        bool borrowed = false;
+        TileSheet* given = TakeFromTop<TileSheet>(state, "TileSheet", borrowed);
+        if (animated && given == &animated->Sheet()) {
+            sheet = animated->SharedSheet();
+        } else if (given != sheet.get()) {
+            if (borrowed) throw Exception("The tile sheet belongs to another stage.", "Logic error?");
+            Borrow(state, "TileSheet");
+            sheet.reset(given);
+        }
+    }
+
+    field("TileWidth");
+    tileWidth = script::CheckInt(state, -1);
+    field("TileHeight");
+    tileHeight = script::CheckInt(state, -1);
+    field("CameraWidth");
+    camera.width = script::CheckInt(state, -1);
+    if (camera.width < 1) throw Exception("Width is less than one.", "Logic error?");
+    field("CameraHeight");
+    camera.height = script::CheckInt(state, -1);
+    if (camera.height < 1) throw Exception("Height is less than one.", "Logic error?");
+}
+
+void Stage::RequireBuilt() const {
+    if (!view || !animated)
+        throw Exception("The stage can't be updated or drawn before it is created.", "Logic error?");
+}
+
+void Stage::Update(double elapsed) {
+    RequireBuilt();
+    lua_State* const state = L;
+    script::StackGuard guard(state);
+    animated->Advance(elapsed);
+    lua_pushnumber(state, elapsed);
+    if (!CallScript("Update", true, 1)) return;
+    objector->Update();
+}
+
+void Stage::Draw(Bitmap& target, std::int32_t x, std::int32_t y) {
+    RequireBuilt();
+    const Lifeline::Watch self = lifeline.Watched();
+    const Lifeline::Watch targetLife = target.lifeline.Watched();
+    lua_State* const state = L;
+    script::StackGuard guard(state);
+    view->Fill(*animated, camera.x, camera.y);
+
+    // The shaders listed now, in order; one removed meanwhile is skipped, one added waits.
+    std::vector<std::pair<Shader*, Lifeline::Watch>> listed;
+    listed.reserve(shaders.size());
+    for (const auto& shader : shaders)
+        listed.emplace_back(shader.get(), shader->lifeline.Watched());
+    for (const auto& [shader, life] : listed) {
+        if (!self.Alive()) return;
+        if (life.Alive()) shader->Run(*view);
+    }
+    if (!self.Alive() || !targetLife.Alive()) return;
+    view->Draw(target, x, y, tileWidth, tileHeight);
+
+    script::PushObject(state, &target, true, "Bitmap");
+    script::PushPoint(state, Point{x, y});
+    if (!CallScript("Draw", true, 2) || !targetLife.Alive()) return;
+    objector->Draw(target, camera, lifeline);
+}
+
+void Stage::AddShader(const std::string& path) {
+    const Lifeline::Watch self = lifeline.Watched();
+    auto shader = std::make_unique<Shader>(L, path);
+    if (self.Alive()) shaders.push_back(std::move(shader));
+}
+
+void Stage::RemoveShader(std::int64_t index) {
+    if (index < 0 || static_cast<std::uint64_t>(index) >= shaders.size())
+        throw std::out_of_range("invalid vector<T> subscript");
+    std::unique_ptr<Shader> removed = std::move(shaders[static_cast<std::size_t>(index)]);
+    shaders.erase(shaders.begin() + index);
+    removed.reset(); // releasing the environment may run scripts: the stage is not touched after
+}
+
+void Stage::MoveCamera(std::int32_t dx, std::int32_t dy) {
+    camera.x = wrapping::Add(camera.x, dx);
+    camera.y = wrapping::Add(camera.y, dy);
+}
+
+void Stage::SetCameraXY(std::int32_t x, std::int32_t y) {
+    camera.x = x;
+    camera.y = y;
+}
