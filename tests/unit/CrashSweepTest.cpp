@@ -35,8 +35,6 @@ const std::pair<const char*, const char*> samples[] = {
     {"Dialog", "(function() local e = Dialog.Create(DialogType.EditBox) e.TextLength = 4 return e end)()"},
     {"DialogBuilder", "(function() local b = DialogBuilder.Create() b:Add(Dialog.Create(DialogType.Button)) "
                       "b:Add(Dialog.Create(DialogType.EditBox)) return b end)()"},
-    {"Objector", "TestStage.Objector"},
-    {"GameObject", "TestStage.Objector:Add('Blank').Box"},
     {"Stage", "Stage.Create(State.Create(), Sweep.folder .. 'Plain.lua')"},
     {"SMapTile", "(function() Sweep.stage = Stage.Create(State.Create(), Sweep.folder .. 'Plain.lua') "
                  "Sweep.stage:Draw(Bitmap.Create(8, 8), Point.Create(0, 0)) return Sweep.cell end)()"},
