@@ -6,6 +6,7 @@ packages=(
   liballegro4-dev liblua5.1-0-dev libtinyxml-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick
+  lua5.1 lua-check
 )
 missing=()
 for p in "${packages[@]}"; do
