@@ -89,9 +89,14 @@ bool PushMetatableEntry(lua_State* L);
 // Raises an engine error as a script error in the short form "message (reason)".
 [[noreturn]] void RaiseShort(lua_State* L, const Exception& error);
 
+// Collects the value at 1 when it is a box made for another class than the metatable's that
+// called: the collector of the box's own class frees it. Anything else is left alone.
+int CollectForeignBox(lua_State* L);
+
 // __gc for classes whose owned boxes delete a T.
 template <class T> int CollectBox(lua_State* L, const char* className) {
-    Box* box = CheckBoxRaw(L, 1, className);
+    Box* box = ToBox(L, 1, className);
+    if (!box) return CollectForeignBox(L);
     if (!box->borrowed && !IsStale(box)) {
         T* object = static_cast<T*>(box->object);
         box->object = nullptr;
