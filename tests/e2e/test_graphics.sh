@@ -16,10 +16,14 @@ for i in \$(seq 200); do grep -qF "$text" "$GAME/Logs/Script.log" 2>/dev/null &&
 sleep $delay
 xwd -root -display "\$DISPLAY" | convert xwd:- -depth 8 rgb:"$WORK/shot.rgb"
 wait \$pid
+echo \$? > "$WORK/exit-code"
 EOF2
     rm -f "$WORK/shot.rgb"
     PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/shoot.sh" \
         > "$WORK/stdout.txt" 2>&1 || EXIT=$?
+    # The game's own exit code, whatever xvfb-run's clean-up does (see run_game).
+    if [ -s "$WORK/exit-code" ]; then EXIT=$(cat "$WORK/exit-code"); fi
+    rm -f "$WORK/exit-code"
 }
 
 # check_shot NAME PYTHON: runs PYTHON with `pixel(x, y)` giving (r, g, b) of the screenshot and
