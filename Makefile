@@ -1,8 +1,12 @@
 # The two commands of the README: `make run` and `make test`. Both set everything up first.
+# `make test-sanitize` builds and tests under AddressSanitizer and UndefinedBehaviorSanitizer in
+# its own folder; `make docs` regenerates the API reference, the editor stub and the luacheck
+# standard from docs/api/*.lua.
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test bench clean format new-game
+.PHONY: deps build run test build-sanitize test-sanitize docs bench clean format new-game
 
 deps:
 	scripts/install-deps.sh
@@ -22,6 +26,16 @@ new-game: build
 	@test -n "$(DIR)" || { echo "usage: make new-game DIR=path/to/mygame"; exit 2; }
 	tools/new-game.sh "$(DIR)" $(BUILD)
 
+build-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVIK_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+test-sanitize: build-sanitize
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j 1
+
+docs: deps
+	lua5.1 tools/apidoc/generate.lua docs docs/api/*.lua
+
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
@@ -29,4 +43,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

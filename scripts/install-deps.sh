@@ -6,6 +6,7 @@ packages=(
   liballegro4-dev liblua5.1-0-dev libtinyxml-dev libloadpng4-dev libjpgalleg4-dev liblogg4-dev libx11-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick sox
+  lua5.1 lua-check
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@ return {
   classes = {
     {
       name = "ForEach",
+      sample = "ForEach.Create('*')",
       summary = "A directory search: lists the entries matching a wildcard path, filtered by file attributes. Every search adds to the same results.",
       properties = {
         { name = "RequiredNone", type = "boolean", access = "rw", summary = "Always false; writes are ignored." },

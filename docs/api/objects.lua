@@ -3,6 +3,7 @@ return {
   classes = {
     {
       name = "GameObject",
+      sample = "(function() SampleFiles.keep = Stage.Create(State.Create(), SampleFiles.stage) return SampleFiles.keep.Objector:Add('Blank').Box end)()",
       summary = "The engine's record of a game object, given to the object's Initialize; valid until the object is destroyed, then every use fails as a null object.",
       properties = {
         { name = "Uid", type = "integer", access = "r", summary = "The object's identity: the reference of its environment in the Tovik table." },

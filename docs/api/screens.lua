@@ -3,6 +3,7 @@ return {
   classes = {
     {
       name = "Screeny",
+      sample = "Game.Screeny",
       summary = "The screen manager, reached as Game.Screeny: a stack of script screens. Every frame the top screen gets HandleInput(input), every screen Update(covered, top) from the top down, the screens that asked to go are destroyed, and the stack is drawn from the top down to the first screen that is not a popup. A screen file N.lua runs in an environment of its own and defines the table N, with any of Initialize, HandleInput, Update, Draw and Destroy, and IsPopup (read once after Initialize). Before each Update the table gets Reference (its environment number) and Remove (a Screen to call to ask for its removal).",
       properties = {
         { name = "Total", type = "integer", access = "r", summary = "Screens on the stack, those waiting for removal at the end of this frame's update included." },

@@ -33,7 +33,5 @@ return {
       },
     },
   },
-  enumerations = {
-    { name = "SampleWave", summary = "The wave of a synthesised sample's segments.", values = { { "Square", 0 }, { "Sine", 1 }, { "Triangle", 2 } } },
-  },
+  enumerations = {},
 }

@@ -4,6 +4,7 @@ return {
   classes = {
     {
       name = "Stage",
+      sample = "Stage.Create(State.Create(), SampleFiles.stage)",
       summary = "One playing field: a map drawn through a camera, shaders that recolour the visible cells and the object manager, driven by a stage script. The script file N.lua defines a table N with Map, TileSheet, Shaders, TileWidth, TileHeight, CameraWidth, CameraHeight and the functions Initialize(self, stage), Update(self, elapsed) and Draw(self, target, point).",
       properties = {
         { name = "Objector", type = "Objector", access = "r", summary = "The stage's object manager; it stops working once the stage is gone." },
@@ -56,6 +57,7 @@ return {
     },
     {
       name = "SMapTile",
+      sample = "(function() SampleFiles.viewed = Stage.Create(State.Create(), SampleFiles.stage) SampleFiles.viewed:Draw(Bitmap.Create(8, 8), Point.Create(0, 0)) return SampleFiles.cell end)()",
       summary = "One cell of a stage's view as a shader's Shade(cell) receives it; colours written last until the next draw.",
       properties = {
         { name = "Border", type = "integer", access = "rw", summary = "The outline colour of the cell." },

@@ -4,6 +4,8 @@ return {
   classes = {
     {
       name = "TileSheet",
+      description = "sheet[i] with a number: the sheet's own tile i (negative numbers count as 0); a TileSheetTile that stops working once the tile is removed or the sheet is gone. Errors: \"Invalid index for a tile.\\nLogic error?\" when i is Total or more. sheet[i] = tile puts a copy of tile in place of tile i (handles onto the old tile keep working, detached from the sheet); sheet[i] = nil removes tile i and later tiles move down one number. Negative numbers count as 0. Errors: \"Invalid index for a tile.\\nLogic error?\" when i is Total or more.",
+      sample = "TileSheet.Create()",
       summary = "An ordered list of tiles numbered from 0: the palette a map's cells refer to.",
       properties = {
         { name = "Total", type = "integer", access = "r", summary = "The number of tiles." },
@@ -31,13 +33,10 @@ return {
             "path .. \" couldn't be written.\\nOut of disk space? Invalid permissions?\"",
           } },
       },
-      metamethods = {
-        { name = "__index", summary = "sheet[i] with a number: the sheet's own tile i (negative numbers count as 0); a TileSheetTile that stops working once the tile is removed or the sheet is gone. Errors: \"Invalid index for a tile.\\nLogic error?\" when i is Total or more." },
-        { name = "__newindex", summary = "sheet[i] = tile puts a copy of tile in place of tile i (handles onto the old tile keep working, detached from the sheet); sheet[i] = nil removes tile i and later tiles move down one number. Negative numbers count as 0. Errors: \"Invalid index for a tile.\\nLogic error?\" when i is Total or more." },
-      },
     },
     {
       name = "TileSheetTile",
+      sample = "TileSheetTile.Create(1, 2, 3, 4)",
       summary = "One tile: a border and an inner colour, and the tile that follows it in animation after Speed units of time.",
       properties = {
         { name = "Border", type = "integer", access = "rw", summary = "The outline colour of a drawn cell." },
@@ -59,6 +58,7 @@ return {
     },
     {
       name = "Map",
+      sample = "Map.Create(3, 2)",
       summary = "A grid of cells, each the number of a tile and five terrain flags.",
       properties = {
         { name = "Width", type = "integer", access = "r", summary = "The number of columns." },
@@ -96,6 +96,7 @@ return {
     },
     {
       name = "MapTile",
+      sample = "(function() SampleFiles.map = Map.Create(3, 2) return SampleFiles.map:GetTileAtXY(Point.Create(2, 1)) end)()",
       summary = "One cell of a map: its tile number and terrain flags, which the engine keeps but never reads.",
       properties = {
         { name = "Index", type = "integer", access = "rw", summary = "The number of the cell's tile; negative values store 0." },

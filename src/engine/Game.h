@@ -60,6 +60,8 @@ class Game : public IEngineLog, public IObjectRegistry {
     void SetPaused(bool value) { paused = value; }
     bool ShowMouse() const { return showMouse; }
     void SetShowMouse(bool value) { showMouse = value; }
+    // The options are not written at teardown: for a run that failed.
+    void DiscardOptions() { saveOptions = false; }
     double CurrentTime() const { return currentTime; }
     double ElapsedTime() const { return elapsedTime; }
     std::map<std::string, std::string>& ObjectRegistry() { return objectRegistry; }

@@ -2,6 +2,7 @@
 #include <allegro.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "core/Exception.h"
 #include "engine/Game.h"
@@ -29,8 +30,7 @@ int LogFailure(Game& game, const std::string& heading, const std::exception& err
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
-    // Not torn down on the failure returns: the options must not be saved after a failed run.
-    auto* game = new Game(std::move(arguments));
+    auto game = std::make_unique<Game>(std::move(arguments));
 
     try {
         game->Initialize();
@@ -38,8 +38,11 @@ int main(int argc, char** argv) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         allegro_message("Tovik could not be initialized!\nReason: %s [%s]", error.Message().c_str(),
                         error.Reason().c_str());
+        // Torn down like any run, but the options must not be saved after a failed one.
+        game->DiscardOptions();
         return -1;
     } catch (const std::exception& error) {
+        game->DiscardOptions();
         return LogFailure(*game, "Couldn't initialize game.\n", error);
     }
     game->Log("Game initialized.\nRunning game...\n");
@@ -47,10 +50,10 @@ int main(int argc, char** argv) {
     try {
         game->Run();
     } catch (const std::exception& error) {
+        game->DiscardOptions();
         return LogFailure(*game, "Couldn't run game.\n", error);
     }
     game->Log("Game finished.\n");
-    delete game;
     return 0;
 }
 END_OF_MAIN()

@@ -115,6 +115,21 @@ bool IsStale(const Box* box) {
            (box->hasLife && !Lifeline::IsAlive(box->lifeIndex, box->lifeGeneration));
 }
 
+int CollectForeignBox(lua_State* L) {
+    // A box whose metatable was swapped through the debug library still owns its object.
+    if (lua_type(L, 1) != LUA_TUSERDATA || lua_objlen(L, 1) != sizeof(Box)) return 0;
+    const auto* box = static_cast<const Box*>(lua_touserdata(L, 1));
+    luaL_getmetatable(L, box->className);
+    if (!lua_istable(L, -1)) return 0;
+    lua_getfield(L, -1, "__gc");
+    // The own class's collector accepts the box, so this never comes back here.
+    if (lua_isfunction(L, -1) && ToBox(L, 1, box->className)) {
+        lua_pushvalue(L, 1);
+        lua_call(L, 1, 0);
+    }
+    return 0;
+}
+
 bool IsClass(lua_State* L, int position, const char* className) {
     // A box answers by the class it was made for (no registry lookup); any other value by its
     // metatable.

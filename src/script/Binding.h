@@ -116,10 +116,15 @@ int CallDepth();
 // the collector reclaims such objects at the pace they are made.
 void ReportExternalMemory(lua_State* L, std::size_t bytes);
 
+// Collects the value at 1 when it is a box made for another class than the metatable's that
+// called: the collector of the box's own class frees it. Anything else is left alone.
+int CollectForeignBox(lua_State* L);
+
 // __gc for classes whose owned boxes delete a T. The object's lifeline (when it has one) ends at
 // once; the delete waits until no binding call is running.
 template <class T> int CollectBox(lua_State* L, const char* className) {
-    Box* box = CheckBoxRaw(L, 1, className);
+    Box* box = ToBox(L, 1, className);
+    if (!box) return CollectForeignBox(L);
     if (!box->borrowed && !IsStale(box)) {
         T* object = static_cast<T*>(box->object);
         box->object = nullptr;

@@ -29,10 +29,15 @@ function Utilities.DuplicateGlobalTable() local t = {} for k, v in pairs(_G) do 
 '
 
 # Runs the game (extra arguments are passed on) under Xvfb; sets EXIT. XVFB_DEPTH picks the depth.
+# The game's own exit code is recorded inside the display: xvfb-run replaces it with its own when
+# its clean-up fails after the game has ended (seen when several displays come and go at once).
 run_game() {
     EXIT=0
+    rm -f "$WORK/exit-code"
     PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x${XVFB_DEPTH:-24}" \
-        "${RUN_FROM:-$GAME}/tovik" "$@" > "$WORK/stdout.txt" 2>&1 || EXIT=$?
+        sh -c '"$@"; echo $? > "$0"' "$WORK/exit-code" "${RUN_FROM:-$GAME}/tovik" "$@" > "$WORK/stdout.txt" 2>&1 ||
+        EXIT=$?
+    if [ -s "$WORK/exit-code" ]; then EXIT=$(cat "$WORK/exit-code"); fi
     [ -n "${RUN_FROM:-}" ] && true
 }
 
@@ -98,10 +103,14 @@ for i in \$(seq 200); do grep -qF "$text" "$GAME/Logs/Script.log" 2>/dev/null &&
 sleep $delay
 xwd -root -display "\$DISPLAY" | convert xwd:- -depth 8 rgb:"$WORK/shot.rgb"
 wait \$pid
+echo \$? > "$WORK/exit-code"
 EOF2
     rm -f "$WORK/shot.rgb"
     PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/shoot.sh" \
         > "$WORK/stdout.txt" 2>&1 || EXIT=$?
+    # The game's own exit code, whatever xvfb-run's clean-up does (see run_game).
+    if [ -s "$WORK/exit-code" ]; then EXIT=$(cat "$WORK/exit-code"); fi
+    rm -f "$WORK/exit-code"
 }
 
 # check_shot NAME PYTHON: runs PYTHON with `pixel(x, y)` giving (r, g, b) of the screenshot and

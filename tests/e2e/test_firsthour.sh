@@ -87,6 +87,11 @@ function Core.Initialize(core)
     local ok, message = pcall(Bitmap.Create, root .. "noise.png")
     Game.Loggy:Write("noise: " .. tostring(message) .. "\n")
 end
+local startTime
+function Core.Update(core)
+    startTime = startTime or Game.CurrentTime
+    if Game.CurrentTime - startTime > 2 then Game:Quit() end
+end
 function Core.Draw(core, target)
     images[1]:Draw(target, 100, 100)
     images[2]:Draw(target, 200, 100)

@@ -18,9 +18,13 @@ fi
 for i in \$(seq 300); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
 kill \$pid 2>/dev/null
 wait \$pid
+echo \$? > "$WORK/exit-code"
 EOS
     EXIT=0
     PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
+    # The game's own exit code, whatever xvfb-run's clean-up does (see run_game).
+    if [ -s "$WORK/exit-code" ]; then EXIT=$(cat "$WORK/exit-code"); fi
+    rm -f "$WORK/exit-code"
 }
 
 echo "== holding Escape ends the run normally"

@@ -1,5 +1,6 @@
 -- The demo game: a small scene that shows the engine is alive.
 -- Run with `--quit-after SECONDS` to end by itself (used by `make run` without a display).
+-- luacheck: globals Demo
 
 Tovik = {}
 Utilities = {}

@@ -1,4 +1,5 @@
 -- The pause popup: the game stops until P is pressed again; the screens below still show.
+-- luacheck: globals Pause Demo
 Pause = { IsPopup = true }
 
 function Pause:Initialize()

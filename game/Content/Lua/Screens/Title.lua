@@ -1,4 +1,5 @@
 -- The title screen: a banner in the top right corner until Enter is pressed.
+-- luacheck: globals Title Demo
 Title = {}
 
 function Title:Initialize()

@@ -1,4 +1,5 @@
 -- A beetle: crawls along its row and turns back at walls and water.
+-- luacheck: globals Beetle Garden
 Beetle = {}
 
 local red = Graphics.MakeColor(200, 40, 30)

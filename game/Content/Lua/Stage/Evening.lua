@@ -1,4 +1,5 @@
 -- A shader: evening light outlines every cell in a darker shade of its own fill.
+-- luacheck: globals Shade
 function Shade(cell)
     local inner = cell.Inner
     cell.Border = Graphics.MakeColor(math.floor(Graphics.GetRed(inner) * 3 / 4),

@@ -2,6 +2,7 @@
 -- rippling pond (animated tiles), evening light from a shader, a gardener walked cell by cell with
 -- the Up, Down, Left and Right controls, and beetles that crawl to and fro. Loaded at the end of
 -- Game.lua; it adds itself to Core.Update and Core.Draw.
+-- luacheck: globals Garden
 
 -- Shared with the scripts of the stage and its objects, whose environments copy the globals.
 Garden = {

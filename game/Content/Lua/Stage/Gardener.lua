@@ -1,5 +1,6 @@
 -- The gardener: walks one cell at a time while a control named Up, Down, Left or Right is held,
 -- never onto a wall or into the pond. Drawn last, over the beetles.
+-- luacheck: globals Gardener Garden
 Gardener = {}
 
 local steps = { { "Up", 0, -1 }, { "Down", 0, 1 }, { "Left", -1, 0 }, { "Right", 1, 0 } }

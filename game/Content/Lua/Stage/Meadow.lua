@@ -1,5 +1,6 @@
 -- The garden's stage: its tile sheet and map are made here. Tiles: 0 grass, 1 to 3 water that
 -- ripples from one shade to the next, 4 stone wall, 5 flowers.
+-- luacheck: globals Meadow Garden
 local function Colour(red, green, blue) return Graphics.MakeColor(red, green, blue) end
 
 local sheet = TileSheet.Create()
