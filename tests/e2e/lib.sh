@@ -115,7 +115,8 @@ EOF2
 
 # check_shot NAME PYTHON: runs PYTHON with `pixel(x, y)` giving (r, g, b) of the screenshot and
 # `box(colour, x0, y0, x1, y1)` giving the bounding box (left, top, right, bottom) and count of
-# the pixels of that colour inside the inclusive area; the code sets `ok`.
+# the pixels of that colour inside the inclusive area, and `count(colour, x0, y0, x1, y1)` giving
+# the count alone; the code sets `ok`.
 check_shot() {
     if python3 - "$WORK/shot.rgb" "$2" <<'EOP'
 import sys
@@ -130,6 +131,9 @@ def box(colour, x0, y0, x1, y1):
         return None
     xs, ys = [p[0] for p in found], [p[1] for p in found]
     return (min(xs), min(ys), max(xs), max(ys), len(found))
+def count(colour, x0, y0, x1, y1):
+    found = box(colour, x0, y0, x1, y1)
+    return found[4] if found else 0
 ok = False
 exec(sys.argv[2])
 if not ok:

@@ -33,25 +33,6 @@ EOS
     PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
 }
 
-# check_shot NAME PYTHON: PYTHON sees `pixel(x, y)` (r, g, b) and `count(colour, x0, y0, x1, y1)`
-# and sets `ok`.
-check_shot() {
-    if python3 - "$WORK/shot.rgb" "$2" <<'EOP'
-import sys
-data = open(sys.argv[1], 'rb').read()
-assert len(data) == 1024 * 768 * 3, len(data)
-def pixel(x, y):
-    i = (y * 1024 + x) * 3
-    return tuple(data[i:i + 3])
-def count(colour, x0, y0, x1, y1):
-    return sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if pixel(x, y) == colour)
-ok = False
-exec(sys.argv[2])
-sys.exit(0 if ok else 1)
-EOP
-    then pass "$1"; else fail "$1"; fi
-}
-
 boolean_option() {
     python3 - "$OPTIONS" "$1" <<'EOP'
 import struct, sys
