@@ -31,7 +31,10 @@ cat > "$WORK/asound.conf" <<EOS
 pcm.null { type null }
 pcm.!default { type file slave.pcm "null" file "$WORK/out.raw" format "raw" }
 EOS
-ALSA_CONFIG_PATH="$WORK/asound.conf" run_game
+# ALSA's file plugin leaves a few bytes behind at exit, some from a plugin it has unloaded by
+# then: a sanitizer build walks those stacks the slow way so that the suppression of libasound
+# (tests/tools/lsan.supp) can see them.
+ALSA_CONFIG_PATH="$WORK/asound.conf" ASAN_OPTIONS="${ASAN_OPTIONS:-}:fast_unwind_on_malloc=0" run_game
 expect_exit 0
 expect_log Script.log $'voice 0\n'
 if [ -s "$WORK/out.raw" ]; then

@@ -4,11 +4,17 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <memory>
 
 #include "GraphicsFixture.h"
 #include "graphics/Font.h"
 
 namespace {
+
+// A part of a bitmap to search in, freed with the statement that uses it.
+std::unique_ptr<BITMAP, void (*)(BITMAP*)> RegionOf(BITMAP* parent, int x, int y, int width, int height) {
+    return {create_sub_bitmap(parent, x, y, width, height), destroy_bitmap};
+}
 
 // A box with two buttons: "Yes" (shortcut Y, index 1) and "No" (shortcut N, index 2).
 const char* const yesNo = R"(
@@ -174,7 +180,7 @@ TEST_F(DialogRun, UpdateStepsADialogDrawnIntoItsBuffer) {
     EXPECT_EQ(getpixel(buffer, 150, 150), makecol(0, 0, 128));
     EXPECT_EQ(getpixel(screen, 100, 100), 0);
     // The button texts: ink inside the buttons.
-    EXPECT_GT(FindColour(create_sub_bitmap(buffer, 121, 181, 57, 17), yellow).count, 10);
+    EXPECT_GT(FindColour(RegionOf(buffer, 121, 181, 57, 17).get(), yellow).count, 10);
 
     Press(KEY_N, 'n');
     int steps = 0;
@@ -210,14 +216,11 @@ TEST_F(DialogRun, ElementsWithoutTextOrBitmapDraw) {
         c:Redraw())");
     // The check box and the radio button drew their squares and circles; the edit box got an
     // empty buffer of one character.
-    EXPECT_GT(FindColour(create_sub_bitmap(Surface("buffer"), 0, 150, 200, 20), makecol(255, 255, 0)).count,
-              10);
-    EXPECT_GT(FindColour(create_sub_bitmap(Surface("buffer"), 0, 170, 200, 20), makecol(255, 255, 0)).count,
-              10);
+    EXPECT_GT(FindColour(RegionOf(Surface("buffer"), 0, 150, 200, 20).get(), makecol(255, 255, 0)).count, 10);
+    EXPECT_GT(FindColour(RegionOf(Surface("buffer"), 0, 170, 200, 20).get(), makecol(255, 255, 0)).count, 10);
     // The bitmap element without a bitmap left its place empty.
     EXPECT_EQ(
-        FindPixels(create_sub_bitmap(Surface("buffer"), 0, 45, 200, 25), [](int p) { return p != 0; }).count,
-        0);
+        FindPixels(RegionOf(Surface("buffer"), 0, 45, 200, 25).get(), [](int p) { return p != 0; }).count, 0);
     EXPECT_EQ(Eval("c[3].Text .. c[3].TextLength"), "1");
 }
 
