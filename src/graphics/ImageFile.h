@@ -5,9 +5,10 @@
 
 namespace graphics {
 
-// False when the file is in a format we check (PCX, by its name) and its header is not one the
-// loader can read safely: a wrong signature, encoding or depth, dimensions that are not positive
-// or too large, lines shorter than the image, or fewer bytes than the stated image needs.
+// False when the file is in a format we check (PCX, BMP and TGA, by their names) and its header
+// is not one the loader can read safely: a wrong signature, encoding or depth, dimensions that are
+// not positive or too large, a palette larger than the library's, lines shorter than the image, or
+// fewer bytes than the stated image needs.
 // True for every other file, which the loader itself then accepts or refuses.
 bool ImageHeaderIsSound(const std::string& path);
 

@@ -70,4 +70,73 @@ TEST_F(ImageFile, CorruptPcxHeadersFailLikeFilesThatCannotBeLoaded) {
     EXPECT_EQ(Eval(std::string("Font.Create('") + TOVIK_FONT_PCX + "').Height"), "8");
 }
 
+// A 5 x 3 image saved by the library in the format of `extension` at `depth` bits.
+std::string SavedImage(const std::string& folder, const std::string& extension, int depth) {
+    const std::string path = folder + "saved" + std::to_string(depth) + extension;
+    BITMAP* image = create_bitmap_ex(depth, 5, 3);
+    clear_to_color(image, depth == 8 ? 7 : makecol_depth(depth, 1, 2, 3));
+    PALETTE palette;
+    for (int i = 0; i < 256; ++i)
+        palette[i].r = palette[i].g = palette[i].b = i / 4;
+    save_bitmap(path.c_str(), image, palette);
+    destroy_bitmap(image);
+    return ReadBytes(path);
+}
+
+void SetLong(std::string& bytes, std::size_t at, std::uint32_t value) {
+    SetWord(bytes, at, value & 0xffff);
+    SetWord(bytes, at + 2, value >> 16);
+}
+
+TEST_F(ImageFile, CorruptBmpAndTgaHeadersFailLikeFilesThatCannotBeLoaded) {
+    const std::string bmp8 = SavedImage(folder, ".bmp", 8), bmp24 = SavedImage(folder, ".bmp", 24);
+    const std::string tga8 = SavedImage(folder, ".tga", 8), tga32 = SavedImage(folder, ".tga", 32);
+    struct Case {
+        const char* name;
+        const char* extension;
+        const std::string* source;
+        std::function<void(std::string&)> corrupt;
+    };
+    const std::vector<Case> cases = {
+        {"BMP: wrong signature", ".bmp", &bmp24, [](std::string& b) { b[0] = 'X'; }},
+        {"BMP: unknown information header", ".bmp", &bmp24, [](std::string& b) { SetLong(b, 14, 20); }},
+        {"BMP: no width", ".bmp", &bmp24, [](std::string& b) { SetLong(b, 18, 0); }},
+        {"BMP: negative width", ".bmp", &bmp24, [](std::string& b) { SetLong(b, 18, 0xfffffffb); }},
+        {"BMP: huge image in a small file", ".bmp", &bmp24,
+         [](std::string& b) { SetLong(b, 18, 60000), SetLong(b, 22, 60000); }},
+        {"BMP: rows cut off", ".bmp", &bmp24, [](std::string& b) { b.resize(b.size() - 10); }},
+        {"BMP: seven bits a pixel", ".bmp", &bmp24, [](std::string& b) { SetWord(b, 28, 7); }},
+        {"BMP: unknown encoding", ".bmp", &bmp24, [](std::string& b) { SetLong(b, 30, 9); }},
+        {"BMP: pixels past the end", ".bmp", &bmp24, [](std::string& b) { SetLong(b, 10, 1000000); }},
+        {"BMP: palette larger than 256 entries", ".bmp", &bmp8,
+         [](std::string& b) { SetLong(b, 10, 54 + 4 * 300), b.resize(54 + 4 * 300 + 24, '\0'); }},
+        {"BMP: header cut off", ".bmp", &bmp24, [](std::string& b) { b.resize(30); }},
+        {"TGA: unknown image type", ".tga", &tga32, [](std::string& b) { b[2] = 5; }},
+        {"TGA: no height", ".tga", &tga32, [](std::string& b) { SetWord(b, 14, 0); }},
+        {"TGA: seven bits a pixel", ".tga", &tga32, [](std::string& b) { b[16] = 7; }},
+        {"TGA: colour map past 256 entries", ".tga", &tga8, [](std::string& b) { SetWord(b, 3, 200); }},
+        {"TGA: huge image in a small file", ".tga", &tga32,
+         [](std::string& b) { SetWord(b, 12, 60000), SetWord(b, 14, 60000); }},
+        {"TGA: pixels cut off", ".tga", &tga32, [](std::string& b) { b.resize(30); }},
+        {"TGA: header cut off", ".tga", &tga32, [](std::string& b) { b.resize(10); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "bad" + c.extension;
+        std::string bytes = *c.source;
+        c.corrupt(bytes);
+        WriteBytes(path, bytes);
+        EXPECT_EQ(Error("Bitmap.Create('" + path + "')"),
+                  "test:1: Couldn't load bitmap: " + path + " (Out of memory? Invalid filename?)");
+    }
+    for (const auto& [source, extension] : {std::pair{&bmp8, ".bmp"}, std::pair{&bmp24, ".bmp"},
+                                            std::pair{&tga8, ".tga"}, std::pair{&tga32, ".tga"}}) {
+        const std::string path = folder + "good" + extension;
+        WriteBytes(path, *source);
+        EXPECT_EQ(Eval("Bitmap.Create('" + path + "').Width * 10 + Bitmap.Create('" + path + "').Height"),
+                  "53")
+            << extension;
+    }
+}
+
 } // namespace
