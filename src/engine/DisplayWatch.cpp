@@ -26,10 +26,10 @@ int OnDisplayLost(Display*) {
 }
 } // namespace
 
-void WatchDisplayConnection(IEngineLog& log) {
-    watchedLog = &log;
+void WatchDisplayConnection(IEngineLog* log) {
+    watchedLog = log;
     XSetIOErrorHandler(OnDisplayLost);
 }
 #else
-void WatchDisplayConnection(IEngineLog&) {}
+void WatchDisplayConnection(IEngineLog*) {}
 #endif

@@ -2,5 +2,6 @@
 #pragma once
 #include "core/IManager.h"
 
-// From the moment the window exists; the log must outlive the run (the engine object does).
-void WatchDisplayConnection(IEngineLog& log);
+// From the moment the window exists. The engine object hands in null when it goes: the library
+// keeps the connection open until the process exits, and a loss then must not reach a freed log.
+void WatchDisplayConnection(IEngineLog* log);

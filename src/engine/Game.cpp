@@ -86,6 +86,7 @@ const char* const optionsFile = "Data/Game/Options.state";
 Game::Game(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
 
 Game::~Game() {
+    WatchDisplayConnection(nullptr);
     // The input manager first, then the screen manager: in list order. Screens' Destroy handlers
     // still run then, and must find neither manager once it is gone.
     for (auto& manager : managers) {
@@ -211,7 +212,7 @@ void Game::Initialize() {
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) != 0)
         throw Exception("Couldn't set graphics mode.", allegro_error);
     Log("Set graphics mode.\n");
-    WatchDisplayConnection(*this);
+    WatchDisplayConnection(this);
     // The library starts with no blender, and translucent sprite drawing without one crashes it;
     // a translucent blender at full strength draws opaquely.
     set_trans_blender(0, 0, 0, 255);
