@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Game scripts against the generated luacheck standard.
-#   demo:     the demo game and the starter game pass it.
+#   demo:     the demo game (its scripts and level files), the starter game and the guide's
+#             samples pass it.
 #   mistakes: tests/lint/mistakes.lua is reported, with each of its mistakes named.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 config="$root/docs/tovik.luacheckrc"
 case "${1:-}" in
 demo)
-    luacheck --no-color --config "$config" "$root/game/Content/Lua" "$root/tools/starter"
+    luacheck --no-color --config "$config" "$root/game/Content/Lua" "$root/game/Content/Levels" \
+        "$root/tools/starter" "$root/docs/samples"
     ;;
 mistakes)
     output=$(luacheck --no-color --config "$config" "$root/tests/lint/mistakes.lua")

@@ -1,25 +1,27 @@
--- The pause popup: the game stops until P is pressed again; the screens below still show.
--- luacheck: globals Pause Demo
+-- The pause popup: the game stops until P is pressed again. A popup lets the screens under it
+-- show; the game itself is drawn after the screens (by Core.Draw) and leaves the bottom band free
+-- for this banner while paused.
+-- luacheck: globals Pause Keeper
 Pause = { IsPopup = true }
 
 function Pause:Initialize()
     Game:Pause()
     Game.Loggy:Write("Paused\n")
-    Demo.sounds.pause:Play(200, 128, 1000)
+    Keeper.Sounds.Play("pause")
 end
 
 function Pause:HandleInput(input)
     if input:KeyState(Key.P) == ButtonState.JustPressed then
         Game:Continue()
         Game.Loggy:Write("Resumed\n")
-        Demo.resumed = true -- so the same key press does not pause again
-        Demo.sounds.pause:Play(200, 128, 1500)
+        Keeper.resumed = true -- so that Core.Update does not see the same press and pause again
+        Keeper.Sounds.Play("pause")
         self.Remove()
     end
 end
 
 function Pause:Draw(target)
     local white = Graphics.MakeColor(255, 255, 255)
-    target:DrawPrimitive(Rectangle.Create(250, 280, 140, 28), PrimitiveMode.Filled, Graphics.MakeColor(160, 0, 0))
-    Game.Font:Draw(target, FontDrawType.Centered, 320, 290, white, "PAUSED")
+    target:DrawPrimitive(Rectangle.Create(220, 410, 200, 28), PrimitiveMode.Filled, Graphics.MakeColor(160, 0, 0))
+    Game.Font:Draw(target, FontDrawType.Centered, 320, 420, white, "PAUSED - P TO GO ON")
 end

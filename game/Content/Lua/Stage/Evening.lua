@@ -1,4 +1,5 @@
--- A shader: evening light outlines every cell in a darker shade of its own fill.
+-- A shader: evening light outlines every cell in a darker shade of its own fill. The stage calls
+-- Shade(cell) for every cell in view, every frame, before drawing; cell is an SMapTile.
 -- luacheck: globals Shade
 function Shade(cell)
     local inner = cell.Inner
