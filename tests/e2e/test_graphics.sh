@@ -1,14 +1,15 @@
-# What the engine draws, checked on the screen: the demo's shapes and the frame-rate line, the
+# What the engine draws, checked on the screen: the demo's title screen and the frame-rate line, the
 # frame rate of the first second, sprites drawn before any blender was chosen, and colours at
 # the other screen depths.
 source "$(dirname "$0")/lib.sh" "$1"
 
-echo "== the demo: its blue panel and the frame-rate line centred at the top in white"
+echo "== the demo: its title screen fills the window, the frame-rate line centred at the top in white"
 run_game_with_shot "Demo started" 1.5 --quit-after 3
 expect_exit 0
-check_shot "the panel is blue inside and outlined in white" '
-ok = pixel(50, 70) == (0, 96, 192) and pixel(198, 158) == (0, 96, 192) and pixel(40, 60) == (255, 255, 255) \
-     and pixel(199, 159) == (255, 255, 255) and pixel(200, 160) == (0, 0, 0)'
+check_shot "the title screen is dark green from corner to corner of the 640 x 480 window, black beyond" '
+green = (24, 48, 24)
+ok = pixel(20, 20) == green and pixel(639, 479) == green and pixel(0, 300) == green \
+     and pixel(640, 300) == (0, 0, 0) and pixel(300, 480) == (0, 0, 0)'
 check_shot "the frame-rate line is white, at the top, centred on x = 320" '
 b = box((255, 255, 255), 0, 0, 639, 9)
 print("  white at the top:", b)

@@ -1,5 +1,6 @@
-# Dialogs in the real executable: the demo's options menu opened with F2, seen on the screen
-# (its frame and its text), answered with the keyboard, and its choices saved in the options file.
+# Dialogs in the real executable: the demo's options menu opened with F2 over its title screen,
+# seen on the screen (its frame and its text), answered with the keyboard, and its choices saved
+# in the options file.
 source "$(dirname "$0")/lib.sh" "$1"
 OPTIONS="$GAME/Data/Game/Options.state"
 
@@ -51,30 +52,39 @@ run_menu "a o"
 expect_exit 0
 check_shot "the menu's frame is white around a blue box" '
 white, blue = (255, 255, 255), (0, 64, 128)
-print("  corners:", pixel(170, 150), pixel(469, 299), "inside:", pixel(180, 290))
-ok = pixel(170, 150) == white and pixel(469, 299) == white and pixel(469, 150) == white and pixel(180, 290) == blue'
+print("  corners:", pixel(170, 150), pixel(469, 324), "inside:", pixel(180, 315))
+ok = pixel(170, 150) == white and pixel(469, 324) == white and pixel(469, 150) == white and pixel(180, 315) == blue'
 check_shot "the title is written in white, centred over the box" '
 n = count((255, 255, 255), 290, 160, 350, 168)
 print("  white title pixels:", n, "left of it:", count((255, 255, 255), 175, 160, 280, 168))
 ok = n > 40 and count((255, 255, 255), 175, 160, 280, 168) == 0'
 check_shot "the OK button is framed and labelled" '
-print("  button label pixels:", count((255, 255, 255), 202, 262, 297, 281))
-ok = pixel(200, 260) == (255, 255, 255) and count((255, 255, 255), 230, 265, 270, 280) > 10'
+print("  button label pixels:", count((255, 255, 255), 202, 287, 297, 306))
+ok = pixel(200, 285) == (255, 255, 255) and count((255, 255, 255), 230, 290, 270, 305) > 10'
 expect_log Script.log "Options menu open
-Options saved: additive false, translucent true
-Options menu closed by element 6
+Options saved: additive false, translucent true, sound true
+Options menu closed by element 8
 "
 [ "$(boolean_option EnableAdditiveBlending)" = false ] && pass "additive blending saved as off" ||
     fail "additive blending not saved as off"
 [ "$(boolean_option EnableTranslucentBlending)" = true ] && pass "translucent blending kept" ||
     fail "translucent blending changed"
+[ "$(boolean_option SoundEffects)" = true ] && pass "the sound switch saved as on" ||
+    fail "the sound switch not saved as on"
 
 echo "== Cancel leaves the options as they were"
 cp "$OPTIONS" "$WORK/before.state"
 run_menu "t c"
 expect_exit 0
-expect_log Script.log "Options menu closed by element 7"
+expect_log Script.log "Options menu closed by element 9"
 [ "$(boolean_option EnableTranslucentBlending)" = true ] && pass "translucent blending unchanged" ||
     fail "translucent blending changed by Cancel"
+
+echo "== S switches the sound effects off, OK saves it"
+run_menu "s o"
+expect_exit 0
+expect_log Script.log "Options saved: additive false, translucent true, sound false"
+[ "$(boolean_option SoundEffects)" = false ] && pass "the sound switch saved as off" ||
+    fail "the sound switch not saved as off"
 
 finish

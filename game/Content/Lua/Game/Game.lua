@@ -68,15 +68,17 @@ function Core.Update(core)
         Keeper.resumed = false
         return
     end
-    if Game.IsPaused or not Play.IsRunning() then return end
+    if Game.IsPaused then return end
 
     local input = Game.Input
-    if input:KeyState(Key.P) == ButtonState.JustPressed then
-        Game.Screeny:Add("Pause")
-    elseif input:KeyState(Key.F2) == ButtonState.JustPressed then
+    if input:KeyState(Key.F2) == ButtonState.JustPressed then
         Options.Open() -- runs the dialog until it closes: the frame loop waits meanwhile
-    else
-        Play.Update(Game.ElapsedTime)
+    elseif Play.IsRunning() then
+        if input:KeyState(Key.P) == ButtonState.JustPressed then
+            Game.Screeny:Add("Pause")
+        else
+            Play.Update(Game.ElapsedTime)
+        end
     end
 end
 

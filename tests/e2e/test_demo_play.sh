@@ -1,0 +1,122 @@
+# The demo game played: the title screen, a walk that picks flowers (score and screen), the
+# screenshot the README shows, and a game lost to a beetle, its high score saved and a new game
+# started from the title screen.
+source "$(dirname "$0")/lib.sh" "$1"
+REPO=$(cd "$(dirname "$0")/../.." && pwd)
+# The screenshot goes into the build folder, beside the game folder; docs/screenshot.png is a
+# copy of it made by hand.
+SCREENSHOT="$SOURCE_GAME_DIR/../screenshot.png"
+
+# drive ACTIONS: runs the game with the window focused and ACTIONS (shell, with the helpers
+# press KEY [SECONDS], wait_for TEXT and shoot NAME) run against it, then Escape. Sets EXIT.
+drive() {
+    cat > "$WORK/drive.sh" <<EOF
+"$GAME/tovik" --quit-after 30 > "$WORK/stdout.txt" 2>&1 & pid=\$!
+press() { xdotool keydown "\$1"; sleep \${2:-0.2}; xdotool keyup "\$1"; sleep 0.3; }
+wait_for() { for i in \$(seq 100); do grep -qF "\$1" "$GAME/Logs/Script.log" 2>/dev/null && return; sleep 0.1; done; }
+shoot() { xwd -root -display "\$DISPLAY" > "$WORK/\$1.xwd"; }
+W=\$(timeout 20 xdotool search --sync --name '^Tovik\$' | head -1)
+if [ -n "\$W" ]; then
+    xdotool mousemove 320 240
+    xdotool windowfocus --sync "\$W"
+    $1
+    press Escape
+fi
+wait \$pid
+echo \$? > "$WORK/exit-code"
+EOF
+    rm -f "$WORK/exit-code" "$WORK"/*.xwd
+    PATH="$WORK/bin:$PATH" timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || true
+    EXIT=$(cat "$WORK/exit-code" 2>/dev/null || echo 99)
+}
+# use_shot NAME: makes the screenshot NAME the one check_shot reads.
+use_shot() { convert "$WORK/$1.xwd" -depth 8 rgb:"$WORK/shot.rgb"; }
+
+echo "== the title screen, then a walk east along row 6 of the front lawn"
+drive 'wait_for "Title screen up"; sleep 0.5; shoot title
+    press Return; wait_for "Level 1"; sleep 0.3
+    press Right 1.3; sleep 0.3; shoot walk'
+expect_exit 0
+use_shot title
+check_shot "the title screen: its name and 'Press Enter to play' in gold on dark green" '
+gold = (250, 220, 40)
+print("  gold in the name:", count(gold, 200, 70, 440, 77), "in the prompt:", count(gold, 240, 360, 400, 367))
+ok = count(gold, 200, 70, 440, 77) > 60 and count(gold, 240, 360, 400, 367) > 60 and pixel(100, 300) == (24, 48, 24)'
+expect_lines_in_order Script.log "Title screen up" "New game" "Level 1: Front lawn, 10 flowers" \
+    "Flower picked: score 10, 9 left" "Flower picked: score 20, 8 left" "Flower picked: score 30, 7 left"
+if grep -q "^Bitten" "$GAME/Logs/Script.log"; then fail "bitten on the walk"; else pass "not bitten on the walk"; fi
+
+# The view's top-left corner is at (80, 84) and cells are 24 pixels: cell (x, y) starts at
+# (80 + 24x, 84 + 24y). The gardener started in cell (2, 6); the wall stops him in (10, 6).
+use_shot walk
+check_shot "the gardener is a yellow square outlined in brown in cell (10, 6)" '
+b = box((250, 220, 40), 80, 84, 559, 395)
+print("  yellow in the view:", b)
+ok = b == (324, 232, 339, 247, 256) and pixel(323, 231) == (120, 70, 20)'
+check_shot "the flowers of cells (4, 6), (6, 6) and (8, 6) are picked; the one in (3, 9) is there" '
+pink = (240, 120, 190)
+cells = [count(pink, 80 + 24 * x, 228, 103 + 24 * x, 251) for x in (4, 6, 8)]
+print("  petals in the picked cells:", cells, "in (3, 9):", count(pink, 152, 300, 175, 323))
+ok = cells == [0, 0, 0] and count(pink, 152, 300, 175, 323) > 100'
+check_shot "the walls are stone outlined in the evening shade; the score panel reads on" '
+ok = pixel(90, 94) == (140, 140, 130) and pixel(80, 84) == (105, 105, 97) and count((255, 255, 255), 84, 26, 160, 33) > 30'
+
+convert "$WORK/walk.xwd" -crop 640x480+0+0 +repage "png:$SCREENSHOT"
+size=$(identify -format '%w x %h, %k colours' "$SCREENSHOT" 2>/dev/null)
+if [[ "$size" =~ ^640\ x\ 480,\ ([0-9]+)\ colours$ ]] && [ "${BASH_REMATCH[1]}" -ge 16 ]; then
+    pass "screenshot $SCREENSHOT: $size"
+else
+    fail "screenshot $SCREENSHOT: '$size'"
+fi
+shown=$(identify -format '%w x %h' "$REPO/docs/screenshot.png" 2>/dev/null)
+if [ "$shown" = "640 x 480" ] && grep -qF "docs/screenshot.png" "$REPO/README.md"; then
+    pass "the README shows docs/screenshot.png, a window-sized picture"
+else
+    fail "docs/screenshot.png ('$shown') missing or not shown by the README"
+fi
+
+echo "== a game lost to a crawler: three bites, the score kept as a high score, a new game"
+# Levels are data: this folder holds one level, a trap, found by the same directory search.
+rm "$GAME"/Content/Levels/*.lua
+cat > "$GAME/Content/Levels/Trap.lua" <<'EOF'
+return {
+    Name = "Trap",
+    Rows = {
+        "##########",
+        "#G*.....c#",
+        "#........#",
+        "#*.......#",
+        "##########",
+    },
+}
+EOF
+drive 'wait_for "Title screen up"; press Return; wait_for "Level 1"; press Right 0.05
+    wait_for "Game over"; sleep 0.5; shoot over
+    press Return; wait_for "New game"; sleep 0.3'
+expect_exit 0
+expect_lines_in_order Script.log "Found 1 levels" "Level 1: Trap, 2 flowers" "Flower picked: score 10, 1 left" \
+    "Bitten: 2 lives left" "Bitten: 1 lives left" "Bitten: 0 lives left" \
+    "High score 10 saved at rank 1" "Game over: 10 points, high score number 1" "Title screen up" \
+    "New game" "Level 1: Trap, 2 flowers"
+use_shot over
+check_shot "the title screen tells the result in gold and lists the high score" '
+gold, white = (250, 220, 40), (255, 255, 255)
+print("  result line:", count(gold, 160, 170, 480, 177), "first high score:", count(white, 240, 232, 420, 239))
+ok = count(gold, 160, 170, 480, 177) > 100 and count(white, 240, 232, 420, 239) > 40'
+if python3 - "$GAME/Data/Game/HighScores.state" <<'EOP'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+def entry(tag, value, key):   # a state entry: tag, value, key; strings are length-prefixed
+    s = lambda b: struct.pack('<i', len(b)) + b
+    return s(tag) + value + s(key)
+wanted = [entry(b'Number', struct.pack('<d', 10.0), b'Score1'), entry(b'String', struct.pack('<i', 4) + b'Trap', b'Level1')]
+sys.exit(0 if all(w in data for w in wanted) else 1)
+EOP
+then pass "HighScores.state holds Score1 = 10 and Level1 = Trap"; else fail "HighScores.state lacks the score"; xxd "$GAME/Data/Game/HighScores.state" | head; fi
+
+echo "== the next run reads the high scores back"
+drive 'wait_for "Title screen up"; sleep 0.3'
+expect_exit 0
+expect_log Script.log "High scores loaded from $GAME/Data/Game/HighScores.state"
+
+finish
