@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the demo game from the assembled game folder. With a display it opens the window; without
-# one it runs the demo under Xvfb for a few seconds and saves a screenshot of the window.
+# one it runs the demo under Xvfb for a few seconds, starts a game and saves a screenshot of the
+# window.
 set -euo pipefail
 BUILD=${1:-build}
 GAME_DIR="$BUILD/game"
@@ -24,7 +25,12 @@ status=0
 xvfb-run -a -s "-screen 0 640x480x24" bash -c '
     "$GAME_DIR/tovik" --quit-after "$SECONDS_TO_RUN" &
     pid=$!
-    sleep $((SECONDS_TO_RUN - 1))
+    # Enter on the title screen starts a game (keys go to the window under the pointer).
+    W=$(timeout 10 xdotool search --sync --name "^Tovik\$" | head -1)
+    if [ -n "$W" ]; then
+        xdotool mousemove 320 240 windowfocus --sync "$W" keydown Return sleep 0.2 keyup Return
+    fi
+    sleep $((SECONDS_TO_RUN - 2))
     xwd -root -display "$DISPLAY" | convert xwd:- "png:$SHOT"
     wait $pid
 ' || status=$?

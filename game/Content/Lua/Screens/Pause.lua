@@ -10,8 +10,13 @@ function Pause:Initialize()
     Keeper.Sounds.Play("pause")
 end
 
+-- As on the title screen: the key is noted in HandleInput, acted on in Update.
 function Pause:HandleInput(input)
-    if input:KeyState(Key.P) == ButtonState.JustPressed then
+    self.resume = input:KeyState(Key.P) == ButtonState.JustPressed
+end
+
+function Pause:Update()
+    if self.resume then
         Game:Continue()
         Game.Loggy:Write("Resumed\n")
         Keeper.resumed = true -- so that Core.Update does not see the same press and pause again

@@ -25,8 +25,15 @@ function Title:Initialize()
     Game.Loggy:Write("Title screen up\n")
 end
 
+-- The top screen gets the input first, then every screen its Update, in the same frame. The
+-- screen's Remove is given to it before each Update (not before the first HandleInput), so the
+-- key is noted here and acted on in Update.
 function Title:HandleInput(input)
-    if input:KeyState(Key.Enter) == ButtonState.JustPressed then
+    self.start = input:KeyState(Key.Enter) == ButtonState.JustPressed
+end
+
+function Title:Update()
+    if self.start then
         Game.Loggy:Write("Title screen closed\n")
         Keeper.Play.Start()
         self.Remove() -- a Screen: asks for this screen to go at the end of the frame's update
