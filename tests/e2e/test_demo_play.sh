@@ -114,6 +114,19 @@ sys.exit(0 if all(w in data for w in wanted) else 1)
 EOP
 then pass "HighScores.state holds Score1 = 10 and Level1 = Trap"; else fail "HighScores.state lacks the score"; xxd "$GAME/Data/Game/HighScores.state" | head; fi
 
+echo "== two levels cleared in the order of their file names: the game is won"
+rm "$GAME"/Content/Levels/*.lua
+for name in 2-Second 1-First; do
+    printf 'return { Name = "%s", Rows = { "#####", "#G*.#", "#####" } }\n' "$name" > "$GAME/Content/Levels/$name.lua"
+done
+drive 'wait_for "Title screen up"; press Return; wait_for "Level 1"; press Right 0.05
+    wait_for "Level 2"; sleep 0.3; press Right 0.05; wait_for "Every garden kept"; sleep 0.3'
+expect_exit 0
+# Each level: 10 for the flower and 50 for each life left.
+expect_lines_in_order Script.log "Found 2 levels" "Level 1: 1-First, 1 flowers" "Flower picked: score 10, 0 left" \
+    "Level 2: 2-Second, 1 flowers" "Flower picked: score 170, 0 left" \
+    "Every garden kept: 320 points, high score number 1" "Title screen up"
+
 echo "== the next run reads the high scores back"
 drive 'wait_for "Title screen up"; sleep 0.3'
 expect_exit 0
