@@ -152,6 +152,20 @@ TEST_F(DataTool, WhatTheEngineIgnoresOrCollapsesSurvivesTheRoundTrip) {
         RoundTrip(bytes, "case");
 }
 
+TEST_F(DataTool, TablesNestAsDeepAsTheToolAllowsAndNoDeeper) {
+    auto nested = [](int depth) {
+        std::string bytes = Str("Table");
+        for (int i = 0; i < depth; ++i)
+            bytes += Str("Table");
+        bytes += Str("Boolean") + '\x01' + Str("leaf");
+        for (int i = 0; i < depth; ++i)
+            bytes += Str("EndTable") + Str("k" + std::to_string(i));
+        return bytes + Str("EndTable");
+    };
+    RoundTrip(nested(data::maxTableDepth), "deep.state");
+    EXPECT_THROW(data::Read(nested(data::maxTableDepth + 1), data::Kind::State), data::Beyond);
+}
+
 TEST_F(DataTool, CheckNamesTheFaultAndItsOffsetAndAgreesWithTheEngine) {
     const std::string end = Str("EndTable");
     struct Case {

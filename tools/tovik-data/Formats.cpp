@@ -610,13 +610,14 @@ std::string ToJson(const Scan& scan) {
 }
 
 std::string FromJson(const std::string& text) {
-    const json::Value root = json::Parse(text, maxTableDepth + 8);
+    // Each table is two levels of JSON: its entry object and its entries array.
+    const json::Value root = json::Parse(text, 2 * maxTableDepth + 8);
     if (root.type != json::Value::Object) throw json::Error(root, "the document must be an object");
     const std::string& format = json::Bytes(json::Member(root, "format", "the document"), "\"format\"");
     if (format == "state") {
         json::OnlyMembers(root, {"format", "entries", "trailing"}, "a state document");
         StateFile file;
-        file.entries = EntriesFromJson(json::Member(root, "entries", "a state document"), 1);
+        file.entries = EntriesFromJson(json::Member(root, "entries", "a state document"), 0);
         file.trailing = TrailingFromJson(root);
         return ToBytes(file);
     }
