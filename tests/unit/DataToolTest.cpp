@@ -234,6 +234,45 @@ TEST_F(DataTool, CheckNamesTheFaultAndItsOffsetAndAgreesWithTheEngine) {
     }
 }
 
+// Every cut and many single-byte changes of sound files: the tool calls a file refused exactly
+// when the engine's loader refuses it, and every file it finds sound comes back byte for byte.
+TEST_F(DataTool, DamagedFilesGetTheEnginesVerdict) {
+    const std::string sound[] = {
+        Str("Table") + Str("Number") + Dbl(0.5) + Str("a") + Str("Table") + Str("Boolean") + '\x01' +
+            Str("b") + Str("EndTable") + Str("t") + Str("String") + Str("xy") + Str("s") + Str("EndTable"),
+        mapHeader + Int(2) + Int(2) + Int(1) + Int(0) + Int(2) + Int(3) + Int(4) + Int(5) + Int(6) + Int(7),
+        sheetHeader + Int(2) + Int(1) + Int(2) + Int(3) + Dbl(0.5) + Int(4) + Int(5) + Int(6) + Dbl(2),
+    };
+    const std::string path = folder / "file";
+    int checked = 0;
+    auto verify = [&](const std::string& bytes, data::Kind kind) {
+        WriteBytes(path, bytes);
+        const data::Scan scan = data::Read(bytes, kind);
+        const std::string engine = data::EngineVerdict(kind, path);
+        const bool refused = scan.problem && scan.problem->refused;
+        EXPECT_EQ(refused, !engine.empty())
+            << data::KindName(kind) << " of " << bytes.size()
+            << " bytes: " << (scan.problem ? scan.problem->text : "no problem") << " / " << engine;
+        if (!scan.problem) {
+            EXPECT_EQ(data::FromJson(data::ToJson(scan)), bytes);
+        }
+        ++checked;
+    };
+    const data::Kind kinds[] = {data::Kind::State, data::Kind::Map, data::Kind::TileSheet};
+    for (int k = 0; k < 3; ++k) {
+        const std::string& bytes = sound[k];
+        for (std::size_t cut = 0; cut <= bytes.size(); ++cut)
+            verify(bytes.substr(0, cut), kinds[k]);
+        for (std::size_t at = 0; at < bytes.size(); ++at)
+            for (const int value : {0x00, 0x07, 0xff}) {
+                std::string changed = bytes;
+                changed[at] = static_cast<char>(value);
+                verify(changed, kinds[k]);
+            }
+    }
+    EXPECT_GT(checked, 700);
+}
+
 TEST_F(DataTool, BuildNamesTheLineAndColumnOfWhatIsWrong) {
     const struct {
         const char* json;

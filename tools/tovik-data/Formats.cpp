@@ -149,7 +149,17 @@ Scan ReadState(const std::string& bytes) {
         const std::uint64_t entryAt = r.at;
         const std::string tag = r.String();
         if (tag == endTag) {
-            if (open.size() == 1) break;
+            if (open.size() == 1) {
+                // Its length said more than the file holds, yet the bytes there spell the end tag.
+                if (r.end)
+                    scan.problem =
+                        Damaged(entryAt,
+                                "the final \"EndTable\" claims " +
+                                    std::to_string(static_cast<std::uint32_t>(Reader{bytes, entryAt}.Int())) +
+                                    " bytes, but the file ends after 8; the engine reads "
+                                    "it as the end anyway");
+                break;
+            }
             Open done = std::move(open.back());
             open.pop_back();
             const std::uint64_t keyAt = r.at;
