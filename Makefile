@@ -44,3 +44,8 @@ format:
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
+
+# The engine with the demo game, docs and tools in one tarball: build/dist/tovik-*.tar.gz
+.PHONY: dist
+dist: build
+	cmake --build $(BUILD) --target dist

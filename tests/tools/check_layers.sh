@@ -30,4 +30,11 @@ for dir in "$src"/*/; do
         status=1
     done < <(grep -HE '#include "[a-z]+/' "$dir"*.h "$dir"*.cpp 2>/dev/null || true)
 done
+# The data tool stands on the engine's readers: core, state and world, never the hub.
+while IFS= read -r line; do
+    target=$(sed -E 's/.*#include "([a-z]+)\/.*/\1/' <<<"$line")
+    case " core state world " in *" $target "*) continue ;; esac
+    echo "tools/tovik-data/${line%%:*}: includes $target/"
+    status=1
+done < <(cd "$src/../tools/tovik-data" && grep -HE '#include "[a-z]+/' *.h *.cpp 2>/dev/null || true)
 exit $status

@@ -1,0 +1,88 @@
+# The tarball of `make dist`: unpacked in an empty folder, it runs the demo game from there,
+# started through its launcher from another working directory, and through its desktop entry.
+source "$(dirname "$0")/lib.sh" "$1"
+BUILD=$(cd "$SOURCE_GAME_DIR/.." && pwd)
+
+echo "== packing"
+if ! cmake --build "$BUILD" --target dist > "$WORK/dist.txt" 2>&1; then
+    cat "$WORK/dist.txt"
+    fail "the dist target failed"
+    finish
+fi
+TARBALL=$(ls "$BUILD"/dist/tovik-*-linux-*.tar.gz)
+pass "packed $(basename "$TARBALL")"
+
+mkdir "$WORK/unpacked"
+tar -C "$WORK/unpacked" -xzf "$TARBALL"
+GAME=$(ls -d "$WORK"/unpacked/tovik-*)
+for wanted in tovik tovik.sh tovik.desktop README.txt Content/Fonts/Font.pcx Content/Lua/Game/Game.lua \
+    Data/Game/Options.state docs/api.md docs/tovik.d.lua docs/tovik.luacheckrc tools/tovik-data; do
+    if [ -e "$GAME/$wanted" ]; then pass "has $wanted"; else fail "lacks $wanted"; fi
+done
+if [ -z "$(ls -A "$GAME/Logs")" ]; then pass "Logs/ is empty"; else fail "Logs/ holds $(ls "$GAME/Logs")"; fi
+if "$GAME/tools/tovik-data" check "$GAME/Data/Game/Options.state" > "$WORK/check.txt"; then
+    pass "the packed tovik-data runs"
+else
+    fail "the packed tovik-data: $(cat "$WORK/check.txt")"
+fi
+
+echo "== the launcher, from another working directory"
+cat > "$WORK/shoot.sh" <<EOS
+cd /
+"$GAME/tovik.sh" --quit-after 4 & pid=\$!
+sleep 3
+xwd -root -display "\$DISPLAY" | convert xwd:- -depth 8 rgb:"$WORK/shot.rgb"
+wait \$pid
+echo \$? > "$WORK/exit-code"
+EOS
+PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/shoot.sh" > "$WORK/stdout.txt" 2>&1
+EXIT=$(cat "$WORK/exit-code" 2>/dev/null || echo none)
+if [ "$EXIT" = 0 ]; then pass "exit code 0"; else fail "exit code $EXIT"; cat "$WORK/stdout.txt"; fi
+expect_lines_in_order Tovik.log "Tovik, version *" "Game initialized." "Running game..." "Game finished."
+expect_log_end Tovik.log $'Game finished.\n'
+if python3 - "$WORK/shot.rgb" <<'EOP'
+import sys
+data = open(sys.argv[1], 'rb').read()
+pixels = [data[i:i + 3] for i in range(0, len(data), 3)]
+colours = set(pixels)
+lit = sum(1 for p in pixels if p != b'\0\0\0')
+print("  %d colours, %d pixels not black" % (len(colours), lit))
+sys.exit(0 if len(colours) >= 3 and lit >= 1000 else 1)
+EOP
+then pass "the screenshot is not blank"; else fail "the screenshot is blank"; fi
+
+echo "== the desktop entry"
+# Its Exec line read as a desktop reads it (the string escape \\, quoting, the field code %k for
+# the entry's own path), then run: the process becomes the game through the launcher's execs.
+cat > "$WORK/desktop_exec.py" <<'EOP'
+import os, sys
+path = sys.argv[1]
+line = [l for l in open(path) if l.startswith('Exec=')][0][5:].rstrip('\n').replace('\\\\', '\\')
+args, current, quoted, started, i = [], '', False, False, 0
+while i < len(line):
+    c = line[i]
+    if quoted and c == '\\' and i + 1 < len(line):
+        current += line[i + 1]; i += 2; continue
+    if c == '"':
+        quoted, started = not quoted, True
+    elif c == ' ' and not quoted:
+        if started or current: args.append(current)
+        current, started = '', False
+    else:
+        current += c
+    i += 1
+if started or current: args.append(current)
+args = [a.replace('%%', '\x01').replace('%k', path).replace('\x01', '%') for a in args]
+os.execvp(args[0], args)
+EOP
+cat > "$WORK/desktop.sh" <<EOS
+cd /tmp
+python3 "$WORK/desktop_exec.py" "$GAME/tovik.desktop" & pid=\$!
+for i in \$(seq 100); do grep -q "Running game" "$GAME/Logs/Tovik.log" 2>/dev/null && break; sleep 0.1; done
+kill \$pid 2>/dev/null
+wait \$pid
+EOS
+rm -f "$GAME"/Logs/*.log
+PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/desktop.sh" > "$WORK/stdout.txt" 2>&1
+expect_lines_in_order Tovik.log "Tovik, version *" "Running game..."
+finish
