@@ -197,6 +197,10 @@ void Game::LoadDefaultFontHeadless() {
     defaultFont = std::make_unique<Font>(absolutePath + "Content/Fonts/Font.pcx");
 }
 
+void Game::LoadOptionsHeadless() {
+    options->LoadFromFile(absolutePath + optionsFile);
+}
+
 void Game::SetFrameSource(std::unique_ptr<FrameSource> source) {
     input->SetSource(source.get());
     frames = std::move(source);

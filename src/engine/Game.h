@@ -47,6 +47,9 @@ class Game : public IEngineLog, public IObjectRegistry {
     // For a headless game: loads the default font (Game.Font) from the game folder; throws
     // Exception when it cannot be loaded.
     void LoadDefaultFontHeadless();
+    // For a headless game: reads the options file as start-up does (throws Exception when it
+    // cannot), but never writes it back.
+    void LoadOptionsHeadless();
     // For a headless game: reads the devices and the clock through `source` from now on, and
     // starts the input manager afresh with it.
     void SetFrameSource(std::unique_ptr<FrameSource> source);

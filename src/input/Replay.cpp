@@ -37,7 +37,8 @@ int CatchTyped(int character, int* scancode) {
     TypedCatcher& c = catcher();
     std::lock_guard lock(c.mutex);
     if (std::this_thread::get_id() == c.injector) return character; // a frame's own character
-    if (c.keep && c.pending.size() < replay::maximumTypedPerFrame) c.pending.push_back({character, *scancode});
+    if (c.keep && c.pending.size() < replay::maximumTypedPerFrame)
+        c.pending.push_back({character, *scancode});
     *scancode = 0;
     return 0;
 }
@@ -93,6 +94,8 @@ class LibraryHooks {
         frameMouseY = state.mouseY;
         frameMouseWheel = state.mouseWheel;
         frameMouseButtons = state.mouseButtons;
+        // Without a keyboard driver (a headless game) the library has no working buffer.
+        if (!keyboard_driver) return;
         for (const DeviceState::Typed& typed : state.typed)
             simulate_ukeypress(typed.character, typed.scancode);
     }
@@ -173,7 +176,8 @@ std::string EncodeFrame(std::uint32_t index, const ReplayFrame& frame, const std
     for (std::size_t code = 0; code < devices.keys.size(); ++code)
         if (devices.keys[code]) keys[code / 8] = static_cast<char>(keys[code / 8] | (1 << (code % 8)));
     out.append(keys, keyBytes);
-    for (int value : {devices.keyShifts, devices.mouseX, devices.mouseY, devices.mouseWheel, devices.mouseButtons})
+    for (int value :
+         {devices.keyShifts, devices.mouseX, devices.mouseY, devices.mouseWheel, devices.mouseButtons})
         Put(out, static_cast<std::uint32_t>(value), 4);
     // Laid out as the header says, whatever the devices reported this frame.
     for (std::size_t j = 0; j < joysticks.size(); ++j) {
@@ -212,11 +216,12 @@ Recording Load(const std::string& path) {
     if (!in.Has(sizeof magic) || std::memcmp(data.data(), magic, sizeof magic) != 0)
         throw Exception(file + " is not a recording.", "Wrong file?");
     in.Get(sizeof magic);
-    if (!in.Has(2 + 4 + 1)) throw Exception(file + " is truncated: its header is incomplete.", "Was it copied whole?");
+    if (!in.Has(2 + 4 + 1))
+        throw Exception(file + " is truncated: its header is incomplete.", "Was it copied whole?");
     const auto version = static_cast<unsigned>(in.Get(2));
     if (version != formatVersion)
-        throw Exception(file + " is of format version " + std::to_string(version) + "; this engine reads version " +
-                            std::to_string(formatVersion) + ".",
+        throw Exception(file + " is of format version " + std::to_string(version) +
+                            "; this engine reads version " + std::to_string(formatVersion) + ".",
                         "Recorded by another engine version?");
     const auto count = static_cast<std::uint32_t>(in.Get(4));
     Recording recording;
@@ -226,8 +231,8 @@ Recording Load(const std::string& path) {
     for (int j = 0; j < joysticks; ++j) {
         const auto buttons = static_cast<int>(in.Get(1));
         if (buttons > MAX_JOYSTICK_BUTTONS)
-            throw Exception(file + " is damaged: joystick " + std::to_string(j) + " has " + std::to_string(buttons) +
-                                " buttons.",
+            throw Exception(file + " is damaged: joystick " + std::to_string(j) + " has " +
+                                std::to_string(buttons) + " buttons.",
                             "Was it copied whole?");
         recording.joysticks.push_back(buttons);
     }
@@ -237,7 +242,8 @@ Recording Load(const std::string& path) {
     const std::size_t fixed = FixedFrameBytes(recording.joysticks);
     for (std::uint32_t index = 0; index < count; ++index) {
         const std::string where = " frame " + std::to_string(index) + " of " + std::to_string(count);
-        if (!in.Has(4 + fixed)) throw Exception(file + " is truncated: it ends in" + where + ".", "Was it copied whole?");
+        if (!in.Has(4 + fixed))
+            throw Exception(file + " is truncated: it ends in" + where + ".", "Was it copied whole?");
         const auto numbered = static_cast<std::uint32_t>(in.Get(4));
         if (numbered != index)
             throw Exception(file + " is damaged:" + where + " is numbered " + std::to_string(numbered) + ".",
@@ -270,9 +276,11 @@ Recording Load(const std::string& path) {
         }
         const auto typed = static_cast<std::size_t>(in.Get(2));
         if (typed > maximumTypedPerFrame)
-            throw Exception(file + " is damaged:" + where + " has " + std::to_string(typed) + " typed characters.",
+            throw Exception(file + " is damaged:" + where + " has " + std::to_string(typed) +
+                                " typed characters.",
                             "Was it copied whole?");
-        if (!in.Has(typed * 5)) throw Exception(file + " is truncated: it ends in" + where + ".", "Was it copied whole?");
+        if (!in.Has(typed * 5))
+            throw Exception(file + " is truncated: it ends in" + where + ".", "Was it copied whole?");
         for (std::size_t i = 0; i < typed; ++i) {
             const int character = in.GetInt();
             const int scancode = static_cast<int>(in.Get(1));
@@ -291,8 +299,7 @@ Recording Load(const std::string& path) {
 Recorder::Recorder(std::string path) : path(std::move(path)) {
     joysticks = live.JoystickButtonCounts();
     file = std::fopen(this->path.c_str(), "wb");
-    if (!file)
-        throw Exception("The recording " + this->path + " couldn't be created.", std::strerror(errno));
+    if (!file) throw Exception("The recording " + this->path + " couldn't be created.", std::strerror(errno));
     const std::string header = replay::EncodeHeader(joysticks, unfinished);
     if (std::fwrite(header.data(), 1, header.size(), file) != header.size() || std::fflush(file) != 0) {
         std::fclose(file);
@@ -378,8 +385,8 @@ void Player::Poll(DeviceState& state) {
 
 void Player::Finish(int framesRun) {
     if (framesRun != FrameCount())
-        throw Exception("The game ended after " + std::to_string(framesRun) + " frames, but the replay " + path +
-                            " has " + std::to_string(FrameCount()) + " frames.",
+        throw Exception("The game ended after " + std::to_string(framesRun) + " frames, but the replay " +
+                            path + " has " + std::to_string(FrameCount()) + " frames.",
                         rerecordHint);
 }
 

@@ -44,7 +44,8 @@ has '     Tests/fail.lua:6: expected 3, got 2 at ["a"][2]'
 has "FAIL Tests/fail.lua:9: failures an engine error"
 has "     Tests/fail.lua:9: Key attempted to be accessed was out of bounds. (Logic error?)"
 has "FAIL Tests/fail.lua:16: failures a game error raised in a frame"
-has "     Game/Game.lua:24: the walker exploded"
+printf '%s\n' "$OUT" | grep -q "^     .*Content/Lua/Game/Game.lua:24: the walker exploded$" && pass "the game's error where it was raised" ||
+    fail "the game's error is not shown as raised"
 has "FAIL Tests/fail.lua:19: failures an error that never came"
 has "     Tests/fail.lua:19: expected an error, got none"
 

@@ -63,7 +63,11 @@ int StepFrames(lua_State* L, std::unique_ptr<FrameSource> source, int count, boo
         current->SetFrameSource(std::make_unique<QuietFrames>());
     }
     inFrames = false;
-    if (!failure.empty()) luaL_error(L, "%s", failure.c_str());
+    if (!failure.empty()) {
+        // The message as it is: a script error in a frame already says where it was raised.
+        lua_pushlstring(L, failure.data(), failure.size());
+        lua_error(L);
+    }
     return run;
 }
 
@@ -89,7 +93,8 @@ int ReplayRun(lua_State* L) {
         failure = ShownError(error);
     }
     if (!player) luaL_error(L, "%s", failure.c_str());
-    const int count = whole ? player->FrameCount() : static_cast<int>(std::clamp<lua_Integer>(wanted, 0, 1'000'000));
+    const int count =
+        whole ? player->FrameCount() : static_cast<int>(std::clamp<lua_Integer>(wanted, 0, 1'000'000));
     lua_pushinteger(L, StepFrames(L, std::move(player), count, whole));
     return 1;
 }
@@ -129,14 +134,14 @@ void RunFile(const fs::path& file, const std::string& folder, bool loadGameScrip
     }
     current = &game;
     game.SetFrameSource(std::make_unique<QuietFrames>());
-    if (fs::exists(folder + "Content/Fonts/Font.pcx")) {
-        try {
-            game.LoadDefaultFontHeadless();
-        } catch (const Exception& error) {
-            Fail(totals, name, "the default font couldn't be loaded: " + error.Message());
-            current = nullptr;
-            return;
-        }
+    try {
+        if (fs::exists(folder + "Content/Fonts/Font.pcx")) game.LoadDefaultFontHeadless();
+        if (fs::exists(folder + "Data/Game/Options.state")) game.LoadOptionsHeadless();
+    } catch (const Exception& error) {
+        Fail(totals, name,
+             "the game folder couldn't be read: " + error.Message() + " (" + error.Reason() + ")");
+        current = nullptr;
+        return;
     }
     lua_State* L = game.LuaState();
     RegisterTable(L, "Frames", "Run", TOVIK_FN(FramesRun));
@@ -231,7 +236,8 @@ int main(int argc, char** argv) {
         const fs::path tests = folderPath / "Tests";
         if (fs::is_directory(tests, error))
             for (const auto& entry : fs::directory_iterator(tests, error))
-                if (entry.is_regular_file() && entry.path().extension() == ".lua") files.push_back(entry.path());
+                if (entry.is_regular_file() && entry.path().extension() == ".lua")
+                    files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         if (files.empty()) {
             std::printf("No test files: %sTests/ holds no .lua file.\n", folder.c_str());
