@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "core/Exception.h"
 #include "core/GameTimer.h"
@@ -18,6 +20,7 @@
 #include "graphics/ImageFormats.h"
 #include "input/Controls.h"
 #include "input/Input.h"
+#include "input/Replay.h"
 #include "screens/Screeny.h"
 #include "script/Binding.h"
 #include "script/ScriptHost.h"
@@ -95,6 +98,7 @@ Game::~Game() {
         manager.reset();
     }
     managers.clear();
+    frames.reset();
     doubleBuffer.reset();
     screenBitmap.reset();
     defaultFont.reset();
@@ -180,6 +184,54 @@ void Game::InitializeHeadless(const std::string& basePath) {
     // No controls file: an empty set, as a game whose file names no controls.
     controls = std::make_unique<Controls>();
     CreateScriptHost(false);
+    counterFrequency = gametimer::CounterFrequency();
+}
+
+void Game::StartGameScriptHeadless() {
+    RunGameScript();
+    const std::string controlsFile = absolutePath + "Data/Game/Controls.xml";
+    if (std::filesystem::exists(controlsFile)) controls = LoadControls(controlsFile);
+}
+
+void Game::LoadDefaultFontHeadless() {
+    defaultFont = std::make_unique<Font>(absolutePath + "Content/Fonts/Font.pcx");
+}
+
+void Game::LoadOptionsHeadless() {
+    options->LoadFromFile(absolutePath + optionsFile);
+}
+
+void Game::SetFrameSource(std::unique_ptr<FrameSource> source) {
+    input->SetSource(source.get());
+    frames = std::move(source);
+    input->Initialize();
+}
+
+int Game::RunFrames(int count) {
+    if (!doubleBuffer) doubleBuffer = std::make_unique<Bitmap>(640, 480, 0);
+    running = true;
+    int run = 0;
+    while (run < count && running) {
+        RunFrame();
+        ++run;
+    }
+    return run;
+}
+
+void Game::OpenFrameSource() {
+    const char* record = std::getenv("TOVIK_RECORD");
+    const char* replay = std::getenv("TOVIK_REPLAY");
+    if (record && *record && replay && *replay)
+        throw Exception("TOVIK_RECORD and TOVIK_REPLAY are both set.", "Record or replay, not both at once.");
+    if (record && *record) {
+        frames = std::make_unique<Recorder>(record);
+        Log(std::string("Recording input to ") + record + ".\n");
+    } else if (replay && *replay) {
+        auto player = std::make_unique<Player>(replay);
+        Log(std::string("Replaying input from ") + replay + " (" + std::to_string(player->FrameCount()) +
+            " frames).\n");
+        frames = std::move(player);
+    }
 }
 
 void Game::Initialize() {
@@ -207,6 +259,7 @@ void Game::Initialize() {
         throw Exception("Couldn't initialize sound.");
     Log("Sound initialized.\n");
     RegisterSampleFileTypes();
+    OpenFrameSource();
 
     set_color_depth(desktop_color_depth());
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) != 0)
@@ -235,12 +288,19 @@ void Game::Initialize() {
     install_int(OnSecondPassed, 1000);
 
     CreateInputManager();
+    if (frames) input->SetSource(frames.get());
     CreateScreenManager();
     for (auto& manager : managers)
         manager->Initialize();
 
     CreateScriptHost(true);
+    RunGameScript();
 
+    controls = LoadControls(absolutePath + "Data/Game/Controls.xml");
+    counterFrequency = gametimer::CounterFrequency();
+}
+
+void Game::RunGameScript() {
     const int stackHeight = lua_gettop(luaState);
     const std::string gameScript = absolutePath + "Content/Lua/Game/Game.lua";
     if (luaL_loadfile(luaState, gameScript.c_str()) != 0)
@@ -254,14 +314,17 @@ void Game::Initialize() {
     lua_pushvalue(luaState, -2);
     if (script::ProtectedCall(luaState, 1, 0) != 0) ThrowScriptFailure(luaState);
     lua_settop(luaState, stackHeight);
-
-    controls = LoadControls(absolutePath + "Data/Game/Controls.xml");
-    counterFrequency = gametimer::CounterFrequency();
 }
 
 void Game::ReadClock() {
-    const double now =
-        static_cast<double>(gametimer::CounterReading()) / static_cast<double>(counterFrequency);
+    std::int64_t reading = gametimer::CounterReading();
+    if (frames) {
+        const FrameClock clock = frames->Clock({reading, framesPerSecond.load(), closeRequested.load()});
+        reading = clock.counter;
+        frameRate = clock.framesPerSecond;
+        frameCloseRequested = clock.closeRequested;
+    }
+    const double now = static_cast<double>(reading) / static_cast<double>(counterFrequency);
     // The first pass has no previous frame: its elapsed time is 0.
     elapsedTime = clockStarted ? now - currentTime : 0.0;
     currentTime = now;
@@ -273,17 +336,24 @@ void Game::Run() {
     paused = false;
     do {
         gametimer::WaitForTick();
-        ReadClock();
-        for (auto& manager : managers)
-            manager->Update(true);
-
-        // Quit test: the close box, or Escape in the input snapshot.
-        if (closeRequested || input->KeyDownInEitherSnapshot(KEY_ESC)) running = false;
-
-        script::CallScriptFunction(luaState, coreTable, "Update", true);
-        DrawFrame();
-        ++frameCounter;
+        RunFrame();
     } while (running);
+    if (frames) frames->Finish(framesRun);
+}
+
+void Game::RunFrame() {
+    ReadClock();
+    for (auto& manager : managers)
+        manager->Update(true);
+    ++framesRun;
+
+    // Quit test: the close box, or Escape in the input snapshot.
+    const bool closing = frames ? frameCloseRequested : closeRequested.load();
+    if (closing || input->KeyDownInEitherSnapshot(KEY_ESC)) running = false;
+
+    script::CallScriptFunction(luaState, coreTable, "Update", true);
+    DrawFrame();
+    ++frameCounter;
 }
 
 void Game::DrawFrame() {
@@ -296,8 +366,9 @@ void Game::DrawFrame() {
     }
     script::CallScriptFunction(luaState, coreTable, "Draw", true, PushDoubleBuffer, &doubleBufferBox);
 
+    if (!screenBitmap) return; // a headless game draws only into its double buffer
     char text[32];
-    std::snprintf(text, sizeof text, "FPS: %d", framesPerSecond.load());
+    std::snprintf(text, sizeof text, "FPS: %d", frames ? frameRate : framesPerSecond.load());
     defaultFont->WriteLine(text, -1, SCREEN_W / 2, static_cast<int>(FontDrawType::Centered), *doubleBuffer, 0,
                            makecol(255, 255, 255));
     blit(doubleBuffer->Surface(), screenBitmap->Surface(), 0, 0, 0, 0, doubleBuffer->Width(),

@@ -16,6 +16,7 @@
 class Bitmap;
 class Controls;
 class Font;
+class FrameSource;
 class Input;
 class Loggy;
 class Screeny;
@@ -39,6 +40,27 @@ class Game : public IEngineLog, public IObjectRegistry {
     // system driver); makes the logs under basePath, the Lua state and the script API, and sets
     // the global `Game`. Nothing is drawn and no window is needed.
     void InitializeHeadless(const std::string& basePath);
+
+    // For a headless game: loads Content/Lua/Game/Game.lua and calls Core.Initialize as start-up
+    // does (throws Exception when either fails), then loads the controls file when there is one.
+    void StartGameScriptHeadless();
+    // For a headless game: loads the default font (Game.Font) from the game folder; throws
+    // Exception when it cannot be loaded.
+    void LoadDefaultFontHeadless();
+    // For a headless game: reads the options file as start-up does (throws Exception when it
+    // cannot), but never writes it back.
+    void LoadOptionsHeadless();
+    // For a headless game: reads the devices and the clock through `source` from now on, and
+    // starts the input manager afresh with it.
+    void SetFrameSource(std::unique_ptr<FrameSource> source);
+    FrameSource* GetFrameSource() { return frames.get(); }
+    // For a headless game: runs up to `count` frames as the frame loop does (clock, managers,
+    // quit test, Core.Update, Core.Draw into a memory double buffer) without waiting for the
+    // timer; stops early when a frame ends the game. Returns the frames run. Throws Exception.
+    int RunFrames(int count);
+    // Frames run since start-up.
+    int FramesRun() const { return framesRun; }
+    bool IsRunning() const { return running; }
 
     // Writes to the engine log (index 0).
     void Log(const std::string& text) override;
@@ -77,7 +99,11 @@ class Game : public IEngineLog, public IObjectRegistry {
     void CreateScriptHost(bool loadOptions);
     void CreateInputManager();
     void CreateScreenManager();
+    // Opens the recording or replay that TOVIK_RECORD or TOVIK_REPLAY names, if any.
+    void OpenFrameSource();
+    void RunGameScript();
     void ReadClock();
+    void RunFrame();
     void DrawFrame();
 
     std::vector<std::unique_ptr<IManager>> managers;
@@ -102,4 +128,9 @@ class Game : public IEngineLog, public IObjectRegistry {
     double elapsedTime = 0;
     bool clockStarted = false;
     int doubleBufferBox = LUA_NOREF; // registry reference of the box handed to Core.Draw
+    // A recording or a replay (null: the library's devices and the clock, as usual).
+    std::unique_ptr<FrameSource> frames;
+    int framesRun = 0;
+    bool frameCloseRequested = false; // read through `frames`
+    int frameRate = 0;                // read through `frames`
 };

@@ -22,11 +22,41 @@ int LibraryButtonCount(int joystick) {
 
 } // namespace
 
+std::vector<int> LiveDevices::JoystickButtonCounts() {
+    std::vector<int> counts;
+    for (int i = 0; i < LibraryJoystickCount(); ++i)
+        counts.push_back(LibraryButtonCount(i));
+    return counts;
+}
+
+void LiveDevices::Poll(DeviceState& state) {
+    if (poll_joystick() != 0) throw Exception("Joystick could not be polled.", "Was the joystick installed?");
+    state.joysticks.resize(static_cast<std::size_t>(LibraryJoystickCount()));
+    for (std::size_t i = 0; i < state.joysticks.size(); ++i) {
+        const JOYSTICK_INFO& library = joy[i];
+        DeviceState::Joystick& joystick = state.joysticks[i];
+        joystick.buttons.resize(static_cast<std::size_t>(LibraryButtonCount(static_cast<int>(i))));
+        for (std::size_t k = 0; k < joystick.buttons.size(); ++k)
+            joystick.buttons[k] = library.button[k].b != 0;
+        const JOYSTICK_STICK_INFO& stick = library.stick[0];
+        joystick.stick = {stick.axis[1].d1 != 0, stick.axis[1].d2 != 0, stick.axis[0].d1 != 0,
+                          stick.axis[0].d2 != 0};
+    }
+    state.mouseX = mouse_x;
+    state.mouseY = mouse_y;
+    state.mouseWheel = mouse_z;
+    state.mouseButtons = mouse_b;
+    state.keyShifts = key_shifts;
+    for (int code = 0; code < Input::keyCount; ++code)
+        state.keys[code] = key[code] != 0 ? 1 : 0;
+}
+
 Input::Input(IEngineLog& log) : IManager(log) {}
 
 void Input::Initialize() {
     log.Log("Initializing input handler...\n");
-    const int found = LibraryJoystickCount();
+    const std::vector<int> counts = source->JoystickButtonCounts();
+    const int found = static_cast<int>(counts.size());
     joystickButtons.clear();
     joystickDirections.clear();
     if (found <= 0) {
@@ -36,7 +66,7 @@ void Input::Initialize() {
         log.Log("Found " + std::to_string(found) + (found > 1 ? " joysticks.\n" : " joystick.\n"));
         joystickCount = found;
         for (int i = 0; i < found; ++i) {
-            const std::size_t buttons = static_cast<std::size_t>(LibraryButtonCount(i));
+            const std::size_t buttons = static_cast<std::size_t>(counts[i]);
             joystickButtons.push_back({std::vector<bool>(buttons, false), std::vector<bool>(buttons, false)});
             joystickDirections.push_back({});
         }
@@ -47,38 +77,33 @@ void Input::Initialize() {
 }
 
 void Input::Update(bool /*active*/) {
-    if (poll_joystick() != 0) throw Exception("Joystick could not be polled.", "Was the joystick installed?");
+    source->Poll(reading);
 
     for (int i = 0; i < joystickCount; ++i) {
         JoystickButtons& buttons = joystickButtons[i];
         if (buttons.previous.size() != buttons.current.size())
             throw Exception("The copy-to joystick does not have the same amount of buttons.", "Logic error?");
         buttons.previous = buttons.current;
-        if (static_cast<int>(buttons.current.size()) != LibraryButtonCount(i))
+        if (static_cast<std::size_t>(i) >= reading.joysticks.size() ||
+            buttons.current.size() != reading.joysticks[i].buttons.size())
             throw Exception("The 'registered' joystick somehow has a different amount of buttons.",
                             "Logic error?");
-        for (std::size_t k = 0; k < buttons.current.size(); ++k)
-            buttons.current[k] = joy[i].button[k].b != 0;
+        buttons.current = reading.joysticks[i].buttons;
 
         JoystickStick& stick = joystickDirections[i];
         stick.previous = stick.current;
-        const JOYSTICK_STICK_INFO& library = joy[i].stick[0];
-        stick.current[0] = library.axis[1].d1 != 0;
-        stick.current[1] = library.axis[1].d2 != 0;
-        stick.current[2] = library.axis[0].d1 != 0;
-        stick.current[3] = library.axis[0].d2 != 0;
+        stick.current = reading.joysticks[i].stick;
     }
 
     previousMouseX = mouseX;
     previousMouseY = mouseY;
     previousMouseButtons = mouseButtons;
-    mouseX = mouse_x;
-    mouseY = mouse_y;
-    mouseButtons = mouse_b;
+    mouseX = reading.mouseX;
+    mouseY = reading.mouseY;
+    mouseButtons = reading.mouseButtons;
 
     previousKeys = keys;
-    for (int code = 0; code < keyCount; ++code)
-        keys[code] = key[code] != 0 ? 1 : 0;
+    keys = reading.keys;
 }
 
 ButtonState Input::KeyState(int code) const {

@@ -31,11 +31,56 @@ struct MouseVector {
     int y;
 };
 
+// One frame's reading of every input device.
+struct DeviceState {
+    struct Joystick {
+        std::vector<bool> buttons;
+        std::array<bool, 4> stick{}; // up, down, left, right held on stick 0
+    };
+    // A character from the typed-character buffer with its key code.
+    struct Typed {
+        int character;
+        int scancode;
+        bool operator==(const Typed&) const = default;
+    };
+    std::array<std::uint8_t, 127> keys{}; // 1 for a key held, by key code
+    int keyShifts = 0;
+    int mouseX = 0;
+    int mouseY = 0;
+    int mouseWheel = 0;
+    int mouseButtons = 0;
+    std::vector<Joystick> joysticks;
+    // Characters typed since the previous frame, in order (filled only while recording or
+    // replaying: otherwise the buffer belongs to the library alone).
+    std::vector<Typed> typed;
+};
+
+// Where the input manager reads the devices from: the library (LiveDevices), or a replay.
+class IDeviceSource {
+  public:
+    virtual ~IDeviceSource() = default;
+    // The button count of each joystick, asked once when the input manager starts.
+    virtual std::vector<int> JoystickButtonCounts() = 0;
+    // This frame's state; throws Exception when the devices cannot be read.
+    virtual void Poll(DeviceState& state) = 0;
+};
+
+// The devices as the library sees them now.
+class LiveDevices : public IDeviceSource {
+  public:
+    std::vector<int> JoystickButtonCounts() override;
+    void Poll(DeviceState& state) override;
+};
+
 class Input : public IManager {
   public:
     static constexpr int keyCount = 127; // key codes 0..126
 
     explicit Input(IEngineLog& log);
+
+    // Reads the devices through `source` from the next Initialize on (null: the library again);
+    // the source must outlive the manager's use of it.
+    void SetSource(IDeviceSource* source) { this->source = source ? source : &live; }
 
     // Logs, counts the joysticks and clears both snapshots.
     void Initialize() override;
@@ -70,6 +115,9 @@ class Input : public IManager {
         std::array<bool, 4> previous{};
     };
 
+    LiveDevices live;
+    IDeviceSource* source = &live;
+    DeviceState reading;
     std::array<std::uint8_t, keyCount> keys{};
     std::array<std::uint8_t, keyCount> previousKeys{};
     int mouseX = 0;

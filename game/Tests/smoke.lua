@@ -1,0 +1,10 @@
+-- The demo game starts and runs headless: run with `tovik-test` in the game folder.
+describe("the demo game", function()
+    it("loads its Game.lua and runs Core.Initialize", function()
+        expect(type(Core)).to_be("table")
+        expect(type(Core.Update)).to_be("function")
+    end)
+    it("runs frames of Update and Draw without an error", function()
+        expect(Frames.Run(120)).to_be(120)
+    end)
+end)

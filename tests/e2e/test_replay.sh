@@ -1,0 +1,129 @@
+# Record and replay: a run of a fixture game with keys pressed is recorded, then replayed with no
+# keys to the same script log and the same final picture; broken or mismatched recordings end the
+# run with a logged failure that names the file.
+source "$(dirname "$0")/lib.sh" "$1"
+FIXTURE=$(cd "$(dirname "$0")/../games/replay" && pwd)
+MAKE_RECORDING="$(dirname "$0")/../tools/make_recording.py"
+cp "$FIXTURE/Content/Lua/Game/Game.lua" "$GAME/Content/Lua/Game/Game.lua"
+cp "$FIXTURE/Data/Game/Controls.xml" "$GAME/Data/Game/Controls.xml"
+RECORDING="$WORK/run.rec"
+
+# drive SHOT ENVIRONMENT ACTIONS: runs the game with the environment setting under Xvfb while
+# ACTIONS (xdotool commands) run against its window; once the game logs "frozen" and has drawn a
+# few more frames, takes a screenshot into SHOT (raw RGB, 1024 x 768). Sets EXIT.
+drive() {
+    local shot=$1 environment=$2 actions=$3
+    rm -f "$GAME"/Logs/*.log "$shot"
+    cat > "$WORK/drive.sh" <<EOS
+env $environment "$GAME/tovik" > "$WORK/stdout.txt" 2>&1 &
+pid=\$!
+W=
+for i in \$(seq 200); do
+    [ -n "$actions" ] || break
+    W=\$(xdotool search --name '^Tovik\$' | head -1)
+    [ -n "\$W" ] && break
+    kill -0 \$pid 2>/dev/null || break
+    sleep 0.1
+done
+if [ -n "\$W" ]; then
+    xdotool mousemove 320 240
+    xdotool windowfocus --sync "\$W"
+    $actions
+fi
+for i in \$(seq 200); do
+    grep -qx frozen "$GAME/Logs/Script.log" 2>/dev/null && break
+    kill -0 \$pid 2>/dev/null || break
+    sleep 0.05
+done
+sleep 0.25
+xwd -root -display "\$DISPLAY" | convert xwd:- -depth 8 rgb:"$shot"
+for i in \$(seq 300); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+kill \$pid 2>/dev/null
+wait \$pid
+echo \$? > "$WORK/exit-code"
+EOS
+    EXIT=0
+    rm -f "$WORK/exit-code"
+    PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
+    if [ -s "$WORK/exit-code" ]; then EXIT=$(cat "$WORK/exit-code"); fi
+}
+
+# The log without its first line (the banner with the date).
+log_body() { tail -n +2 "$GAME/Logs/$1"; }
+
+echo "== recording a run with keys held"
+KEYS='sleep 0.3
+    xdotool keydown Right; sleep 0.4; xdotool keyup Right
+    xdotool keydown Down; sleep 0.3; xdotool keydown Right; sleep 0.2; xdotool keyup Right; xdotool keyup Down
+    sleep 0.2; xdotool type --delay 50 ab
+    xdotool keydown s; sleep 0.15; xdotool keyup s'
+drive "$WORK/recorded.rgb" "TOVIK_RECORD=$RECORDING" "$KEYS"
+expect_exit 0
+expect_log Tovik.log "Recording input to $RECORDING."
+log_body Script.log > "$WORK/recorded.log"
+cp "$GAME/Logs/Tovik.log" "$WORK/recorded-tovik.log"
+# The keys moved the square right and down, by amounts that depend on the frame times.
+if python3 - "$WORK/recorded.log" <<'EOP'
+import sys
+lines = [l.split() for l in open(sys.argv[1]) if l[0].isdigit()]
+x, y = float(lines[-1][3]), float(lines[-1][4])
+times = {l[2] for l in lines[1:]}
+sys.exit(0 if x > 230 and y > 215 and len(times) > 1 else 1)
+EOP
+then pass "the keys moved the square"; else fail "the recorded run did not move"; tail -3 "$WORK/recorded.log"; fi
+
+echo "== replaying it without keys"
+drive "$WORK/replayed.rgb" "TOVIK_REPLAY=$RECORDING" ""
+expect_exit 0
+expect_log Tovik.log "Replaying input from $RECORDING ("
+log_body Script.log > "$WORK/replayed.log"
+if cmp -s "$WORK/recorded.log" "$WORK/replayed.log"; then pass "the same script log, frame by frame"
+else fail "the script logs differ"; diff "$WORK/recorded.log" "$WORK/replayed.log" | head -10; fi
+# The 640 x 480 window; the frame rate line at its top is left out: the picture was taken at a
+# moment of wall time, not at a frame, and the rate is the only thing that changes while frozen.
+if python3 - "$WORK/recorded.rgb" "$WORK/replayed.rgb" <<'EOP'
+import sys
+a, b = (open(p, 'rb').read() for p in sys.argv[1:3])
+def rows(data):
+    return [data[(y * 1024) * 3:(y * 1024 + 640) * 3] for y in range(12, 480)]
+ra, rb = rows(a), rows(b)
+yellow = sum(r.count(bytes((255, 220, 0))) for r in ra)
+sys.exit(0 if ra == rb and yellow >= 144 else 1)
+EOP
+then pass "the same final picture"; else fail "the pictures differ (or show no square)"; fi
+
+echo "== a cut recording ends the replay at start-up, naming the file"
+head -c 100 "$RECORDING" > "$WORK/cut.rec"
+drive "$WORK/none.rgb" "TOVIK_REPLAY=$WORK/cut.rec" ""
+expect_exit 1
+expect_log Tovik.log "Couldn't initialize game.
+The replay file $WORK/cut.rec is truncated: it ends in frame 1 of"
+
+echo "== a recording of another format version"
+python3 - "$RECORDING" "$WORK/version.rec" <<'EOP'
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+data[8] = 2
+open(sys.argv[2], 'wb').write(data)
+EOP
+drive "$WORK/none.rgb" "TOVIK_REPLAY=$WORK/version.rec" ""
+expect_exit 1
+expect_log Tovik.log "The replay file $WORK/version.rec is of format version 2; this engine reads version 1."
+
+echo "== a recording shorter than the run, and one longer"
+python3 "$MAKE_RECORDING" "$WORK/short.rec" 10
+drive "$WORK/none.rgb" "TOVIK_REPLAY=$WORK/short.rec" ""
+expect_exit 1
+expect_log Tovik.log "Couldn't run game.
+The replay $WORK/short.rec ended after 10 frames, but the game is still running."
+python3 "$MAKE_RECORDING" "$WORK/long.rec" 100 2:19
+drive "$WORK/none.rgb" "TOVIK_REPLAY=$WORK/long.rec" ""
+expect_exit 1
+expect_log Tovik.log "The game ended after 43 frames, but the replay $WORK/long.rec has 100 frames."
+
+echo "== the two settings at once"
+drive "$WORK/none.rgb" "TOVIK_RECORD=$WORK/x.rec TOVIK_REPLAY=$RECORDING" ""
+expect_exit 1
+expect_log Tovik.log "TOVIK_RECORD and TOVIK_REPLAY are both set."
+
+finish

@@ -1,0 +1,1 @@
+describe("a file that does not load"

@@ -1,0 +1,6 @@
+describe("without the game script", function()
+    it("has the script API but no Core", function()
+        expect(Core).to_be(nil)
+        expect(type(Game.Input)).to_be("userdata")
+    end)
+end)

@@ -1,0 +1,265 @@
+// tovik-test: runs a game's own Lua tests without a window. Each test file gets a fresh engine
+// with the whole script API (memory bitmaps, no display, no devices), the game's Game.lua loaded
+// and Core.Initialize run as start-up does, and the functions describe, it and expect; Frames.Run
+// and Replay.Run step the game's frame loop.
+//
+//   tovik-test [--folder DIR] [--no-game-script] [FILE...]
+//
+// With no files, every Tests/*.lua of the game folder (default: the current folder) runs, in
+// name order. Prints each failure with its file and line, then "N passed, N failed"; exits with 0
+// when all passed, 1 when any failed, 2 when it could not run at all.
+#include <allegro.h>
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Exception.h"
+#include "engine/Game.h"
+#include "input/Replay.h"
+#include "script/Binding.h"
+#include "script/ScriptHost.h"
+
+extern const char* const harnessSource;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Game* current = nullptr; // the engine of the file that runs now
+bool inFrames = false;   // frames are being run: running more from inside them is refused
+
+std::string ShownError(const Exception& error) {
+    return error.Message();
+}
+
+// Runs `count` frames with the given source, or the current one when null; restores quiet
+// frames afterwards when a source was given.
+int StepFrames(lua_State* L, std::unique_ptr<FrameSource> source, int count, bool whole) {
+    if (inFrames) luaL_error(L, "%s", "frames can't be run from inside a frame");
+    std::string failure;
+    int run = 0;
+    inFrames = true;
+    try {
+        const bool replaying = source != nullptr;
+        Player* player = dynamic_cast<Player*>(source.get());
+        if (replaying) current->SetFrameSource(std::move(source));
+        run = current->RunFrames(count);
+        // A whole replay must end the game on its last frame, as the recorded run did.
+        if (whole && player) {
+            if (current->IsRunning())
+                player->Clock({}); // throws: the replay ran out with the game still running
+            player->Finish(player->FramesPlayed());
+        }
+        if (replaying) current->SetFrameSource(std::make_unique<QuietFrames>());
+    } catch (const Exception& error) {
+        failure = ShownError(error);
+        current->SetFrameSource(std::make_unique<QuietFrames>());
+    }
+    inFrames = false;
+    if (!failure.empty()) {
+        // The message as it is: a script error in a frame already says where it was raised.
+        lua_pushlstring(L, failure.data(), failure.size());
+        lua_error(L);
+    }
+    return run;
+}
+
+// Frames.Run(count): `count` frames with no input; the frames run (fewer when the game quit).
+int FramesRun(lua_State* L) {
+    const auto count = static_cast<int>(std::clamp<lua_Integer>(luaL_checkinteger(L, 1), 0, 1'000'000));
+    lua_pushinteger(L, StepFrames(L, nullptr, count, false));
+    return 1;
+}
+
+// Replay.Run(path [, count]): the recording's frames (the first `count` of them when given;
+// a path is taken from the game folder unless absolute); the frames run.
+int ReplayRun(lua_State* L) {
+    std::string path = luaL_checkstring(L, 1);
+    const bool whole = lua_isnoneornil(L, 2);
+    const lua_Integer wanted = whole ? 0 : luaL_checkinteger(L, 2);
+    if (!fs::path(path).is_absolute()) path = current->AbsolutePath() + path;
+    std::unique_ptr<Player> player;
+    std::string failure;
+    try {
+        player = std::make_unique<Player>(path);
+    } catch (const Exception& error) {
+        failure = ShownError(error);
+    }
+    if (!player) luaL_error(L, "%s", failure.c_str());
+    const int count =
+        whole ? player->FrameCount() : static_cast<int>(std::clamp<lua_Integer>(wanted, 0, 1'000'000));
+    lua_pushinteger(L, StepFrames(L, std::move(player), count, whole));
+    return 1;
+}
+
+void RegisterTable(lua_State* L, const char* name, const char* function, lua_CFunction call) {
+    lua_newtable(L);
+    lua_pushcfunction(L, call);
+    lua_setfield(L, -2, function);
+    lua_setglobal(L, name);
+}
+
+struct Totals {
+    int passed = 0;
+    int failed = 0;
+};
+
+void Fail(Totals& totals, const std::string& where, const std::string& message) {
+    ++totals.failed;
+    std::printf("FAIL %s\n     %s\n", where.c_str(), message.c_str());
+}
+
+// The name a file is shown by: relative to the game folder when inside it.
+std::string ShownName(const fs::path& file, const fs::path& folder) {
+    const fs::path relative = file.lexically_relative(folder);
+    if (!relative.empty() && *relative.begin() != "..") return relative.generic_string();
+    return file.generic_string();
+}
+
+void RunFile(const fs::path& file, const std::string& folder, bool loadGameScript, Totals& totals) {
+    const std::string name = ShownName(file, folder);
+    Game game({folder + "tovik"});
+    try {
+        game.InitializeHeadless(folder);
+    } catch (const Exception& error) {
+        Fail(totals, name, "the engine couldn't start: " + error.Message() + " (" + error.Reason() + ")");
+        return;
+    }
+    current = &game;
+    game.SetFrameSource(std::make_unique<QuietFrames>());
+    try {
+        if (fs::exists(folder + "Content/Fonts/Font.pcx")) game.LoadDefaultFontHeadless();
+        if (fs::exists(folder + "Data/Game/Options.state")) game.LoadOptionsHeadless();
+    } catch (const Exception& error) {
+        Fail(totals, name,
+             "the game folder couldn't be read: " + error.Message() + " (" + error.Reason() + ")");
+        current = nullptr;
+        return;
+    }
+    lua_State* L = game.LuaState();
+    RegisterTable(L, "Frames", "Run", TOVIK_FN(FramesRun));
+    RegisterTable(L, "Replay", "Run", TOVIK_FN(ReplayRun));
+
+    if (loadGameScript) {
+        try {
+            game.StartGameScriptHeadless();
+        } catch (const Exception& error) {
+            Fail(totals, name, "the game script failed: " + error.Message());
+            current = nullptr;
+            return;
+        }
+    }
+
+    const int top = lua_gettop(L);
+    if (luaL_loadstring(L, harnessSource) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+        Fail(totals, name, std::string("the test functions couldn't be loaded: ") + lua_tostring(L, -1));
+        lua_settop(L, top);
+        current = nullptr;
+        return;
+    }
+    const std::string chunkName = "@" + name;
+    std::string contents;
+    if (std::FILE* stream = std::fopen(file.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t read;
+        while ((read = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
+            contents.append(buffer, read);
+        std::fclose(stream);
+    } else {
+        Fail(totals, name, "the test file couldn't be read");
+        lua_settop(L, top);
+        current = nullptr;
+        return;
+    }
+    if (luaL_loadbuffer(L, contents.data(), contents.size(), chunkName.c_str()) != 0) {
+        Fail(totals, name, std::string("the test file couldn't be loaded: ") + lua_tostring(L, -1));
+    } else {
+        lua_pushlstring(L, name.data(), name.size());
+        std::fflush(stdout);
+        if (lua_pcall(L, 2, 2, 0) != 0) {
+            Fail(totals, name, std::string("the tests stopped: ") + script::ErrorText(L, -1));
+        } else {
+            totals.passed += static_cast<int>(lua_tointeger(L, -2));
+            totals.failed += static_cast<int>(lua_tointeger(L, -1));
+        }
+    }
+    std::fflush(stdout);
+    lua_settop(L, top);
+    current = nullptr;
+}
+
+int Usage() {
+    std::printf("Usage: tovik-test [--folder DIR] [--no-game-script] [FILE...]\n"
+                "Runs a game's Lua tests without a window: the given files, or every Tests/*.lua\n"
+                "of the game folder (default: the current folder).\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string folderArgument = ".";
+    bool loadGameScript = true;
+    std::vector<fs::path> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--folder" && i + 1 < argc) {
+            folderArgument = argv[++i];
+        } else if (argument == "--no-game-script") {
+            loadGameScript = false;
+        } else if (argument == "--help" || argument == "-h") {
+            Usage();
+            return 0;
+        } else if (!argument.empty() && argument[0] == '-') {
+            std::printf("Unknown option %s.\n", argument.c_str());
+            return Usage();
+        } else {
+            files.push_back(fs::absolute(argument).lexically_normal());
+        }
+    }
+
+    std::error_code error;
+    const fs::path folderPath = fs::canonical(folderArgument, error);
+    if (error || !fs::is_directory(folderPath)) {
+        std::printf("The game folder %s doesn't exist.\n", folderArgument.c_str());
+        return 2;
+    }
+    const std::string folder = folderPath.string() + "/";
+    if (files.empty()) {
+        const fs::path tests = folderPath / "Tests";
+        if (fs::is_directory(tests, error))
+            for (const auto& entry : fs::directory_iterator(tests, error))
+                if (entry.is_regular_file() && entry.path().extension() == ".lua")
+                    files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        if (files.empty()) {
+            std::printf("No test files: %sTests/ holds no .lua file.\n", folder.c_str());
+            return 2;
+        }
+    }
+    fs::create_directories(folderPath / "Logs", error);
+    if (error) {
+        std::printf("The log folder %sLogs couldn't be made: %s\n", folder.c_str(), error.message().c_str());
+        return 2;
+    }
+
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        std::printf("The graphics library couldn't be started.\n");
+        return 2;
+    }
+    set_color_depth(32);
+    set_trans_blender(0, 0, 0, 255);
+
+    Totals totals;
+    for (const fs::path& file : files)
+        RunFile(file, folder, loadGameScript, totals);
+    std::printf("%d passed, %d failed\n", totals.passed, totals.failed);
+    return totals.failed == 0 ? 0 : 1;
+}
