@@ -49,3 +49,16 @@ clean:
 .PHONY: dist
 dist: build
 	cmake --build $(BUILD) --target dist
+# The script API fuzzer: the fuzz game in the sanitizer build under Xvfb, for FUZZ_SECONDS from
+# FUZZ_SEED (see tests/fuzz-api/run.sh); FUZZ_TRACE=1 logs every call to find the one that fails.
+FUZZ_SECONDS ?= 60
+FUZZ_SEED ?= 1
+.PHONY: fuzz-api
+fuzz-api: build-sanitize
+	bash tests/tools/sanitized.sh bash tests/fuzz-api/run.sh $(SANITIZE_BUILD)/game $(FUZZ_SECONDS) $(FUZZ_SEED)
+
+# The demo under valgrind's memcheck through its screens, dialog and stage: fails on any error
+# or definitely lost byte.
+.PHONY: valgrind
+valgrind: build
+	bash tests/tools/valgrind-demo.sh $(BUILD)/game

@@ -1,6 +1,7 @@
 #include "core/DataFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -54,6 +55,45 @@ std::FILE* OpenTemporary(const std::string& path, std::string& temporaryPath) {
 #endif
     temporaryPath.clear();
     return nullptr;
+}
+
+// Whether `name` is one this platform's OpenTemporary makes for the file `target`: the target's
+// name, ".tmp", then exactly what the system puts in (six letters and digits, or one or two
+// digits on Windows).
+bool IsTemporaryName(const std::string& name, const std::string& target) {
+    const std::string stem = target + ".tmp";
+    if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) return false;
+    const std::string tail = name.substr(stem.size());
+#ifdef _WIN32
+    if (tail.size() > 2) return false;
+    for (char c : tail)
+        if (c < '0' || c > '9') return false;
+#else
+    if (tail.size() != 6) return false;
+    for (char c : tail)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+#endif
+    return true;
+}
+
+// Removes the temporary files that saves of `target` left behind when they were killed (a
+// save that fails in the process removes its own). A temporary file changed within the last
+// minute is left alone: another process may still be writing it.
+void RemoveLeftovers(const std::string& target) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path targetPath(target);
+    const std::string name = targetPath.filename().string();
+    const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!IsTemporaryName(it->path().filename().string(), name)) continue;
+        std::error_code statusError;
+        if (!fs::is_regular_file(it->symlink_status(statusError)) || statusError) continue;
+        const auto changed = fs::last_write_time(it->path(), statusError);
+        if (statusError || now - changed < std::chrono::minutes(1)) continue;
+        fs::remove(it->path(), statusError);
+    }
 }
 
 bool SyncToDisk(std::FILE* file) {
@@ -146,6 +186,8 @@ void DataFile::Close() {
         if (!written || error) {
             written = false;
             std::remove(temporaryPath.c_str());
+        } else {
+            RemoveLeftovers(targetPath);
         }
         temporaryPath.clear();
     }

@@ -5,8 +5,10 @@
 // go to a temporary file beside the target (under a unique name, created exclusively, so no
 // other file is touched), which is renamed over the target only when every write, the flush, the
 // sync and the close succeeded. Until then (and for ever, when anything failed) the old file
-// stays byte for byte as it was. A symbolic link is followed and the file it names replaced; a
-// target that exists and is not a regular file is refused with the save error at once. Call
+// stays byte for byte as it was. A save that completes removes the temporary files of earlier
+// saves of the same file that were killed before they could (unchanged for a minute, so one
+// another process is still writing is left alone). A symbolic link is followed and the file it names
+// replaced; a target that exists and is not a regular file is refused with the save error at once. Call
 // Close() to finish a save: it reports any later failure. Text formats write through File().
 // Reads go through the C library's buffer, so File() can be mixed with them freely.
 #pragma once

@@ -99,7 +99,8 @@ int ToString(lua_State* L) {
 }
 
 int Collect(lua_State* L) {
-    script::Box* box = script::CheckBoxRaw(L, 1, dialogClass);
+    script::Box* box = script::ToBox(L, 1, dialogClass);
+    if (!box) return script::CollectForeignBox(L);
     if (!box->borrowed && !script::IsStale(box)) {
         auto* record = static_cast<DIALOG*>(box->object);
         box->object = nullptr;

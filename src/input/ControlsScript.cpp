@@ -22,7 +22,8 @@ int ControlCreate(lua_State* L) {
 
 // An owned control is deleted; a stored one is let go of once (the box then reads as null).
 int ControlGc(lua_State* L) {
-    Box* box = CheckBoxRaw(L, 1, controlClass);
+    Box* box = ToBox(L, 1, controlClass);
+    if (!box) return CollectForeignBox(L);
     if (box->borrowed && !IsStale(box)) {
         --static_cast<Control*>(box->object)->holders.count;
         box->object = nullptr;

@@ -7,6 +7,8 @@
 namespace script {
 
 namespace {
+int CollectForeignOnly(lua_State* L);
+
 struct Deferred {
     int depth = 0;
     std::vector<std::pair<void*, void (*)(void*)>> releases;
@@ -54,12 +56,27 @@ void LeaveCall() {
 }
 } // namespace detail
 
+namespace {
+// The collector of classes whose boxes own nothing: a box of another class dressed in their
+// metatable through the debug library is still freed by its own class's collector.
+int CollectForeignOnly(lua_State* L) {
+    return CollectForeignBox(L);
+}
+} // namespace
+
 void RegisterClass(lua_State* L, const char* name, const luaL_Reg* methods, const luaL_Reg* statics) {
     if (methods) {
         luaL_newmetatable(L, name);
         luaL_register(L, nullptr, methods);
         lua_pushstring(L, name);
         lua_setfield(L, -2, "__name");
+        lua_getfield(L, -1, "__gc");
+        const bool collects = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (!collects) {
+            lua_pushcfunction(L, TOVIK_FN(CollectForeignOnly));
+            lua_setfield(L, -2, "__gc");
+        }
     }
     if (statics) {
         lua_newtable(L);
@@ -122,8 +139,10 @@ int CollectForeignBox(lua_State* L) {
     luaL_getmetatable(L, box->className);
     if (!lua_istable(L, -1)) return 0;
     lua_getfield(L, -1, "__gc");
-    // The own class's collector accepts the box, so this never comes back here.
-    if (lua_isfunction(L, -1) && ToBox(L, 1, box->className)) {
+    // The own class's collector accepts the box, so this never comes back here; a class whose
+    // boxes own nothing has this very function as its collector, and there is nothing to free.
+    if (lua_isfunction(L, -1) && lua_tocfunction(L, -1) != TOVIK_FN(CollectForeignOnly) &&
+        ToBox(L, 1, box->className)) {
         lua_pushvalue(L, 1);
         lua_call(L, 1, 0);
     }

@@ -136,7 +136,8 @@ int TableNewIndex(lua_State* L) {
 // A view holds its node (so a replaced table stays while views of it exist); collecting the view,
 // or a script calling __gc by hand, lets go once and leaves the box reading as null.
 int TableCollect(lua_State* L) {
-    script::Box* box = script::CheckBoxRaw(L, 1, tableClass);
+    script::Box* box = script::ToBox(L, 1, tableClass);
+    if (!box) return script::CollectForeignBox(L);
     if (script::IsStale(box)) return 0;
     --static_cast<STable*>(box->object)->holders;
     box->object = nullptr;

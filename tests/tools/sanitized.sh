@@ -16,6 +16,9 @@ status=0
 found=0
 for report in "$reports"/*; do
     [ -e "$report" ] || continue
+    # With allocator_may_return_null (the API fuzzer sets it), an allocation the allocator
+    # refuses only warns, and the program sees the null the C library would give: not a fault.
+    if ! grep -v -e '^$' -e 'WARNING: AddressSanitizer failed to allocate' "$report" | grep -q .; then continue; fi
     found=1
     echo "=== sanitizer report $(basename "$report"):"
     cat "$report"

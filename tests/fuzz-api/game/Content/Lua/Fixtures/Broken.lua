@@ -1,0 +1,1 @@
+Broken = { this is not Lua
