@@ -491,7 +491,7 @@ function Fuzz.Finish()
     collectgarbage("collect")
     local log = Game.Loggy
     local ok, errors = 0, 0
-    log:Write(string.format("Fuzz summary: %d calls\n", total))
+    log:Write(string.format("\nFuzz summary: %d calls\n", total))
     local names = {}
     for name in pairs(counts) do names[#names + 1] = name end
     table.sort(names)
