@@ -274,8 +274,24 @@ void SetTextLength(DIALOG& record, int length) {
     record.d2 = std::clamp(record.d2, 0, CursorLimit(record));
 }
 
+// The library's text box wraps its text into lines that must each hold at least one character
+// beside its frame and scroll bar: narrower than that, it looks for a line break for ever. The
+// width it is given is raised to what the text's widest character needs in the current font.
+int TextboxMinimumWidth(const DIALOG& record) {
+    const char* text = static_cast<const char*>(record.dp);
+    int widest = 0;
+    char glyph[8];
+    for (const char* at = text; ugetc(at) != 0; at += uwidth(at)) {
+        glyph[usetc(glyph, ugetc(at))] = 0;
+        widest = std::max(widest, text_length(font, glyph));
+    }
+    return 24 + 2 * widest;
+}
+
 void PrepareForLibrary(DIALOG& record) {
     if (IsEditBox(record) && !record.dp) SetTextLength(record, 1);
+    if (TypeOf(record) == DialogType::Textbox && record.dp && font)
+        record.w = std::max(record.w, TextboxMinimumWidth(record));
 }
 
 void SetIndent(DIALOG& record, int value) {

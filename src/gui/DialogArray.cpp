@@ -77,6 +77,7 @@ DialogArray::Outcome DialogArray::Update(void* caller) {
     Run run(*this, Run::Kind::Dialog, caller);
     EnsurePlayer();
     if (closed) return {0, false};
+    PrepareElements(); // the script may have changed elements since the last step
     closed = !update_dialog(player);
     return {closed ? 0 : 1, run.ClickFailed()};
 }

@@ -224,6 +224,21 @@ TEST_F(DialogRun, ElementsWithoutTextOrBitmapDraw) {
     EXPECT_EQ(Eval("c[3].Text .. c[3].TextLength"), "1");
 }
 
+TEST_F(DialogRun, ATextBoxTooNarrowForItsTextStillDraws) {
+    // The library would look for a line break for ever: every way of running the dialog, and a
+    // width changed while it runs, returns.
+    Ok(R"(
+        local b = DialogBuilder.Create()
+        for _, width in ipairs({-5, 0, 1, 12}) do
+            local d = Dialog.Create(DialogType.Textbox)
+            d.X, d.Y, d.Width, d.Height, d.Text = 10, 10, width, 40, 'some words to wrap'
+            b:Add(d)
+        end
+        c = b:Compile() c.Buffer = Bitmap.Create(200, 100)
+        c:Redraw() c:ReInitialize() c:Update() c[1].Width = 2 c:Update())");
+    EXPECT_GE(std::stoi(Eval("c[1].Width")), 24);
+}
+
 TEST_F(DialogRun, CenterPutsTheDialogInTheMiddle) {
     Ok("a:Center()");
     EXPECT_EQ(Eval("a[0].X .. ',' .. a[0].Y .. ',' .. a[1].X"), "220,180,240");

@@ -15,7 +15,14 @@ end
 function Walker.Update(self, elapsed)
     if Fuzz.Chance(0.2) then self.Location = Fuzz.Value("Point") end
     if Fuzz.Chance(0.05) then self.Box:Remove() end
-    if Fuzz.Chance(0.02) then self.Box.Objector:Broadcast("Poke", "deeper") end
+    if Fuzz.Chance(0.02) then
+        -- No collection while it is that deep: Lua 5.1 drops a finalizer whose call fails at its
+        -- C call limit, and the object would then never be freed.
+        collectgarbage("stop")
+        local ok, problem = pcall(self.Box.Objector.Broadcast, self.Box.Objector, "Poke", "deeper")
+        collectgarbage("restart")
+        if not ok then error(problem, 0) end
+    end
     Fuzz.Callback()
 end
 

@@ -185,8 +185,10 @@ local function Redress(box, meta)
 end
 
 local function Restore()
-    for box, meta in pairs(redressed) do debug.setmetatable(box, meta or nil) end
+    -- The list is swapped first: a finalizer run by a collection in here may re-dress more.
+    local list = redressed
     redressed = {}
+    for box, meta in pairs(list) do debug.setmetatable(box, meta or nil) end
 end
 
 -- A box dressed in another class's clothes, or in none.
@@ -419,6 +421,9 @@ local function Call()
     if depth == 0 then Restore() end
     Count(class.name, results[1])
     for i = 2, #results do Keep(results[i]) end
+    if not results[1] and type(results[2]) == "string" and results[2]:find("stack overflow", 1, true) then
+        Fuzz.overflows = (Fuzz.overflows or 0) + 1
+    end
     if not results[1] and type(results[2]) ~= "string" then
         -- A script error always carries a message; anything else is worth a look.
         Fuzz.oddErrors = (Fuzz.oddErrors or 0) + 1
@@ -486,12 +491,12 @@ function Fuzz.Start(list, seed, traceCalls)
 end
 
 function Fuzz.Finish()
-    Restore()
     Fuzz.finished = true
+    Restore()
     collectgarbage("collect")
     local log = Game.Loggy
     local ok, errors = 0, 0
-    log:Write(string.format("Fuzz summary: %d calls\n", total))
+    log:Write(string.format("\nFuzz summary: %d calls\n", total))
     local names = {}
     for name in pairs(counts) do names[#names + 1] = name end
     table.sort(names)
@@ -500,7 +505,8 @@ function Fuzz.Finish()
         ok, errors = ok + count.ok, errors + count.errors
         log:Write(string.format("  %-14s %8d calls %8d ok %8d errors\n", name, count.calls, count.ok, count.errors))
     end
-    log:Write(string.format("Fuzz totals: %d ok, %d errors, %d odd errors\n", ok, errors, Fuzz.oddErrors or 0))
+    log:Write(string.format("Fuzz totals: %d ok, %d errors (%d of them stack overflows), %d odd errors\n", ok, errors,
+        Fuzz.overflows or 0, Fuzz.oddErrors or 0))
     log:Write("Fuzz finished\n")
 end
 
