@@ -44,3 +44,8 @@ format:
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
+
+# A game's own Lua tests, run headless: make test-game DIR=path/to/mygame (default: the demo)
+.PHONY: test-game
+test-game: build
+	$(BUILD)/tovik-test --folder $(or $(DIR),$(BUILD)/game)
