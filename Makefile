@@ -62,3 +62,7 @@ fuzz-api: build-sanitize
 .PHONY: valgrind
 valgrind: build
 	bash tests/tools/valgrind-demo.sh $(BUILD)/game
+# A game's own Lua tests, run headless: make test-game DIR=path/to/mygame (default: the demo)
+.PHONY: test-game
+test-game: build
+	$(BUILD)/tovik-test --folder $(or $(DIR),$(BUILD)/game)

@@ -36,7 +36,10 @@ for i in \$(seq 200); do
     sleep 0.05
 done
 sleep 0.25
-xwd -root -display "\$DISPLAY" | convert xwd:- -depth 8 rgb:"$shot"
+for try in 1 2 3; do
+    xwd -root -display "\$DISPLAY" > "$WORK/shot.xwd" && convert "xwd:$WORK/shot.xwd" -depth 8 rgb:"$shot" && break
+    sleep 0.1
+done
 for i in \$(seq 300); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
 kill \$pid 2>/dev/null
 wait \$pid
@@ -116,10 +119,10 @@ drive "$WORK/none.rgb" "TOVIK_REPLAY=$WORK/short.rec" ""
 expect_exit 1
 expect_log Tovik.log "Couldn't run game.
 The replay $WORK/short.rec ended after 10 frames, but the game is still running."
-python3 "$MAKE_RECORDING" "$WORK/long.rec" 100 2:19
+python3 "$MAKE_RECORDING" "$WORK/long.rec" 200 2:19
 drive "$WORK/none.rgb" "TOVIK_REPLAY=$WORK/long.rec" ""
 expect_exit 1
-expect_log Tovik.log "The game ended after 43 frames, but the replay $WORK/long.rec has 100 frames."
+expect_log Tovik.log "The game ended after 103 frames, but the replay $WORK/long.rec has 200 frames."
 
 echo "== the two settings at once"
 drive "$WORK/none.rgb" "TOVIK_RECORD=$WORK/x.rec TOVIK_REPLAY=$RECORDING" ""

@@ -1,5 +1,5 @@
 -- A square steered with the arrow keys at a speed scaled by the elapsed time, leaving a trail;
--- S freezes it, and the game ends 40 frames later. Every frame's time and position go to the
+-- S freezes it, and the game ends 100 frames later. Every frame's time and position go to the
 -- script log, so a run depends on both the keys and the clock.
 Tovik = {}
 Utilities = {}
@@ -31,7 +31,7 @@ end
 function Core.Update()
     frame = frame + 1
     if frozenAt then
-        if frame - frozenAt >= 40 then Game:Quit() end
+        if frame - frozenAt >= 100 then Game:Quit() end
         return
     end
     local step = 150 * Game.ElapsedTime
