@@ -1,4 +1,4 @@
-# The demo game played: the title screen, a walk that picks flowers (score and screen), the
+# The demo game played: the title screen, a walk that picks flowers (score and screen), pause, the
 # screenshot the README shows, and a game lost to a beetle, its high score saved and a new game
 # started from the title screen.
 source "$(dirname "$0")/lib.sh" "$1"
@@ -35,7 +35,8 @@ use_shot() { convert "$WORK/$1.xwd" -depth 8 rgb:"$WORK/shot.rgb"; }
 echo "== the title screen, then a walk east along row 6 of the front lawn"
 drive 'wait_for "Title screen up"; sleep 0.5; shoot title
     press Return; wait_for "Level 1"; sleep 0.3
-    press Right 1.3; sleep 0.3; shoot walk'
+    press Right 1.3; sleep 0.3; shoot walk
+    press p; wait_for "Paused"; sleep 0.3; shoot paused; press p; wait_for "Resumed"'
 expect_exit 0
 use_shot title
 check_shot "the title screen: its name and 'Press Enter to play' in gold on dark green" '
@@ -60,6 +61,12 @@ print("  petals in the picked cells:", cells, "in (3, 9):", count(pink, 152, 300
 ok = cells == [0, 0, 0] and count(pink, 152, 300, 175, 323) > 100'
 check_shot "the walls are stone outlined in the evening shade; the score panel reads on" '
 ok = pixel(90, 94) == (140, 140, 130) and pixel(80, 84) == (105, 105, 97) and count((255, 255, 255), 84, 26, 160, 33) > 30'
+
+use_shot paused
+check_shot "paused: the garden dimmed by translucent black, the red banner below it" '
+grass, dimmed = (72, 164, 66), pixel(114, 142)
+print("  grass in (1, 2):", dimmed, "banner:", pixel(222, 412))
+ok = all(0 < d < g * 0.5 for d, g in zip(dimmed, grass)) and pixel(222, 412) == (160, 0, 0)'
 
 convert "$WORK/walk.xwd" -crop 640x480+0+0 +repage "png:$SCREENSHOT"
 size=$(identify -format '%w x %h, %k colours' "$SCREENSHOT" 2>/dev/null)

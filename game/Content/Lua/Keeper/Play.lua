@@ -122,11 +122,20 @@ local function DrawPanel(target)
     font:Draw(target, FontDrawType.Right, 556, 50, colours.white, left)
 end
 
+local viewArea = Rectangle.Create(Keeper.origin.X, Keeper.origin.Y, Keeper.viewCells.X * Keeper.tile - 1,
+    Keeper.viewCells.Y * Keeper.tile - 1)
+
 function Play.Draw(target)
     DrawPanel(target)
     -- The cells seen by the camera, shaded, then the stage script's Draw, then the objects.
     stage:Draw(target, Keeper.origin)
-    if not Game.IsPaused then
+    if Game.IsPaused then
+        -- Dimmed while paused: the translucent blender mixes in 60% of black. With the option
+        -- EnableTranslucentBlending off, translucent drawing is solid and the view goes dark.
+        Graphics.SetTranslucentBlender(150)
+        target:DrawPrimitive(viewArea, PrimitiveMode.Filled, Graphics.MakeColor(0, 0, 0))
+        Graphics.SetSolidMode()
+    else
         Game.Font:Draw(target, FontDrawType.Centered, 320, 420, colours.frame,
             "ARROWS WALK   P PAUSE   F2 OPTIONS   ESC QUIT")
     end
