@@ -66,3 +66,19 @@ valgrind: build
 .PHONY: test-game
 test-game: build
 	$(BUILD)/tovik-test --folder $(or $(DIR),$(BUILD)/game)
+# Fuzzing the file loaders: `make fuzz` fetches the Debian sources of the libraries they hand
+# bytes to, builds every target with clang under the sanitizers in $(FUZZ_BUILD), and runs each
+# for FUZZ_SECONDS over fuzz/corpus/<target> (failing on any crash, leak or sanitizer report).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: build-fuzz fuzz
+
+build-fuzz: deps
+	scripts/fuzz-sources.sh $(FUZZ_BUILD)/src
+	CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD)/targets -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DFUZZ_SOURCES=$(abspath $(FUZZ_BUILD)/src)
+	cmake --build $(FUZZ_BUILD)/targets -j $(JOBS)
+
+fuzz: build-fuzz
+	fuzz/run.sh $(FUZZ_BUILD)/targets $(FUZZ_SECONDS)

@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick sox
   lua5.1 lua-check
+  clang libclang-rt-14-dev dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

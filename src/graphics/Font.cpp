@@ -2,6 +2,9 @@
 
 #include <allegro.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,8 +12,97 @@
 #include "graphics/Bitmap.h"
 #include "graphics/ImageFile.h"
 
-Font::Font(const std::string& path)
-    : glyphs(graphics::ImageHeaderIsSound(path) ? load_font(path.c_str(), nullptr, nullptr) : nullptr) {
+namespace {
+
+// The font formats the library reads itself, by the file name's extension; every other file is an
+// image whose glyph boxes are framed by lines of the border colour.
+bool IsFontFormat(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/'), dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == "dat" || extension == "fnt" || extension == "txt";
+}
+
+// Whether the image holds at least one glyph box: a top left corner of the border colour (the
+// colour of the first pixel in an image with alpha, index 255 in a paletted one, yellow
+// otherwise) with the border going right and down and the inside of the box below and right of
+// it. The library's font grabber reads past its glyph table when there is none.
+bool HasGlyphBox(BITMAP* image) {
+    const int depth = bitmap_color_depth(image);
+    bool alpha = false;
+    for (int y = 0; depth == 32 && !alpha && y < image->h; ++y)
+        for (int x = 0; !alpha && x < image->w; ++x)
+            alpha = geta32(getpixel(image, x, y)) != 0;
+    const int border = alpha ? getpixel(image, 0, 0) : depth == 8 ? 255 : makecol_depth(depth, 255, 255, 0);
+    for (int y = 0; y < image->h; ++y)
+        for (int x = 0; x < image->w; ++x)
+            if (getpixel(image, x, y) == border && getpixel(image, x + 1, y) == border &&
+                getpixel(image, x, y + 1) == border && getpixel(image, x + 1, y + 1) != border)
+                return true;
+    return false;
+}
+
+// The library reads a GRX font (a .fnt file that starts with the GRX signature) trusting every
+// size in it: a negative glyph count or height makes it allocate wildly. Such a font is accepted
+// only when its range holds at least one character and the file holds every glyph it states.
+bool GrxFontIsSound(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return true; // the loader reports it as it always does
+    std::string bytes;
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.append(chunk, got);
+    std::fclose(file);
+    const auto word = [&bytes](std::size_t at) {
+        return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+    };
+    constexpr std::size_t headerSize = 16 + 2 + 38;
+    if (bytes.size() < 4 || word(0) != 0x0214 || word(2) != 0x1959) return true; // a BIOS font
+    if (bytes.size() < headerSize) return false;
+    const long long width = word(8), height = word(10), count = word(14) + 1LL - word(12);
+    const bool proportional = word(16) == 0;
+    if (height <= 0 || count <= 0) return false;
+    unsigned long long needed = headerSize + (proportional ? 2 * count : 0);
+    if (needed > bytes.size()) return false;
+    for (long long i = 0; i < count && needed <= bytes.size(); ++i) {
+        const long long each = proportional ? word(headerSize + 2 * i) : width;
+        needed += static_cast<unsigned long long>((each + 7) / 8 * height);
+    }
+    return needed <= bytes.size();
+}
+
+bool HasExtension(const std::string& path, const char* lowerExtension) {
+    const std::size_t length = std::strlen(lowerExtension);
+    if (path.size() < length) return false;
+    for (std::size_t i = 0; i < length; ++i)
+        if (std::tolower(static_cast<unsigned char>(path[path.size() - length + i])) != lowerExtension[i])
+            return false;
+    return true;
+}
+
+// The font in the file, or null. Image fonts are loaded as the library's font loader loads them
+// (paletted images kept paletted), checked, and only then grabbed.
+FONT* LoadGlyphs(const std::string& path) {
+    if (!graphics::ImageHeaderIsSound(path)) return nullptr;
+    if (IsFontFormat(path)) {
+        if (HasExtension(path, ".fnt") && !GrxFontIsSound(path)) return nullptr;
+        return load_font(path.c_str(), nullptr, nullptr);
+    }
+    const int conversion = get_color_conversion();
+    set_color_conversion(COLORCONV_MOST | COLORCONV_KEEP_TRANS);
+    BITMAP* image = load_bitmap(path.c_str(), nullptr);
+    set_color_conversion(conversion);
+    if (!image) return nullptr;
+    FONT* glyphs = HasGlyphBox(image) ? grab_font_from_bitmap(image) : nullptr;
+    destroy_bitmap(image);
+    return glyphs;
+}
+
+} // namespace
+
+Font::Font(const std::string& path) : glyphs(LoadGlyphs(path)) {
     if (!glyphs) throw Exception(path + " could not be loaded.", "Out of memory or file doesn't exist?");
 }
 

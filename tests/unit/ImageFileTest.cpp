@@ -1,6 +1,7 @@
 // Corrupt image headers are refused before the library's loader reads them, with the error of a
 // file that cannot be loaded; sound files still load.
 #include <allegro.h>
+#include <zlib.h>
 
 #include <functional>
 #include <vector>
@@ -134,6 +135,109 @@ TEST_F(ImageFile, CorruptBmpAndTgaHeadersFailLikeFilesThatCannotBeLoaded) {
         const std::string path = folder + "good" + extension;
         WriteBytes(path, *source);
         EXPECT_EQ(Eval("Bitmap.Create('" + path + "').Width * 10 + Bitmap.Create('" + path + "').Height"),
+                  "53")
+            << extension;
+    }
+}
+
+// PNG chunks are big-endian and end in a CRC of their type and data.
+void SetBigLong(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+void FixChunkCrc(std::string& bytes, std::size_t chunk) {
+    const std::uint32_t length =
+        static_cast<unsigned char>(bytes[chunk + 3]) | static_cast<unsigned char>(bytes[chunk + 2]) << 8;
+    const auto* data = reinterpret_cast<const Bytef*>(bytes.data() + chunk + 4);
+    SetBigLong(bytes, chunk + 8 + length, static_cast<std::uint32_t>(crc32(0, data, length + 4)));
+}
+
+// Files the library's readers mishandle: the PNG reader leaked its bitmap on image data that does
+// not decode and wrote through a null bitmap when the stated size could not be had; the JPEG reader
+// wrote past a Huffman table with too many codes; the run-length BMP readers wrote wherever the
+// data sent them, and a top-down BMP became a bitmap of negative size; the GRX font reader
+// allocated from a negative character count; the font grabber read past its glyph table for an
+// image with no glyph box. All of these are refused as files that cannot be loaded.
+TEST_F(ImageFile, UndecodablePngsAndImagesWithoutGlyphsFailLikeFilesThatCannotBeLoaded) {
+    const std::string png = SavedImage(folder, ".png", 32);
+    const std::size_t header = png.find("IHDR") - 4, data = png.find("IDAT") - 4;
+    ASSERT_NE(png.find("IDAT"), std::string::npos);
+    struct Case {
+        const char* name;
+        const char* extension;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    {
+        std::string b = png;
+        b.resize(data + 8 + 6);
+        cases.push_back({"PNG: image data cut off", ".png", b});
+    }
+    {
+        std::string b = png;
+        for (std::size_t i = data + 8 + 2; i < data + 8 + 12; ++i)
+            b[i] = static_cast<char>(0xA5);
+        FixChunkCrc(b, data);
+        cases.push_back({"PNG: image data that does not inflate", ".png", b});
+    }
+    {
+        std::string b = png;
+        SetBigLong(b, header + 8, 40000);
+        SetBigLong(b, header + 12, 40000);
+        FixChunkCrc(b, header);
+        cases.push_back({"PNG: larger than any surface", ".png", b});
+    }
+    {
+        std::string b = SavedImage(folder, ".jpg", 32);
+        const std::size_t table = b.find("\xFF\xC4");
+        ASSERT_NE(table, std::string::npos);
+        b[table + 5] = 3; // three codes of one bit
+        cases.push_back({"JPEG: more codes than their lengths allow", ".jpg", b});
+    }
+    {
+        std::string b = SavedImage(folder, ".bmp", 8);
+        const std::size_t pixels = static_cast<unsigned char>(b[10]) | static_cast<unsigned char>(b[11]) << 8;
+        SetLong(b, 30, 1); // run-length encoded, 8 bits
+        b.resize(pixels);
+        b += std::string("\x09\x07\x00\x01", 4); // a run of nine in a line of five
+        cases.push_back({"BMP: run longer than the line", ".bmp", b});
+    }
+    {
+        std::string b = SavedImage(folder, ".bmp", 8);
+        const std::size_t pixels = static_cast<unsigned char>(b[10]) | static_cast<unsigned char>(b[11]) << 8;
+        SetLong(b, 30, 1);
+        b.resize(pixels);
+        b += std::string("\x00\x02\x00\x05\x01\x07\x00\x01", 8); // moved five lines up, then drawn
+        cases.push_back({"BMP: run moved out of the image", ".bmp", b});
+    }
+    {
+        std::string b = SavedImage(folder, ".bmp", 24);
+        SetLong(b, 22, 0xfffffffd);
+        cases.push_back({"BMP: rows stored top down", ".bmp", b});
+    }
+    cases.push_back({"PCX: no glyph box", ".pcx", SavedPcx(8)});
+    cases.push_back({"BMP: no glyph box", ".bmp", SavedImage(folder, ".bmp", 24)});
+    // A GRX font whose last character comes before its first.
+    std::string grx = std::string("\x14\x02\x59\x19", 4) + std::string(4, '\0');
+    for (const unsigned word : {8u, 8u, 100u, 10u, 1u})
+        grx += {static_cast<char>(word & 0xff), static_cast<char>(word >> 8)};
+    grx += std::string(38 + 64, '\0');
+    cases.push_back({"GRX font: negative character count", ".fnt", grx});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "bad" + c.extension;
+        WriteBytes(path, c.bytes);
+        if (c.extension != std::string(".pcx") && c.extension != std::string(".fnt"))
+            EXPECT_EQ(Error("Bitmap.Create('" + path + "')"),
+                      "test:1: Couldn't load bitmap: " + path + " (Out of memory? Invalid filename?)");
+        EXPECT_EQ(Error("Font.Create('" + path + "')"),
+                  "test:1: " + path + " could not be loaded. (Out of memory or file doesn't exist?)");
+    }
+    for (const auto& [extension, bytes] :
+         {std::pair{".png", png}, std::pair{".jpg", SavedImage(folder, ".jpg", 32)}}) {
+        const std::string good = folder + "good" + extension;
+        WriteBytes(good, bytes);
+        EXPECT_EQ(Eval("Bitmap.Create('" + good + "').Width * 10 + Bitmap.Create('" + good + "').Height"),
                   "53")
             << extension;
     }
