@@ -17,7 +17,7 @@ run_one() {
   local t=$1 dir="$build/runs/$1"
   mkdir -p "$dir/corpus"
   # shellcheck disable=SC2086
-  "$build/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  LSAN_OPTIONS="suppressions=$root/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$build/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$dir/" ${FUZZ_OPTIONS:-} "$dir/corpus" "$root/corpus/$t" >"$dir/log" 2>&1
   local status=$?
   local stats
