@@ -28,10 +28,10 @@ def measure(objects):
         total = int(re.search(r"([\d,]+) \s*\(100.0%\)\s+PROGRAM TOTALS", text).group(1).replace(",", ""))
         calls = subprocess.run(["callgrind_annotate", "--tree=caller", out], check=True,
                                capture_output=True, text=True).stdout
-        frames = sum(int(n.replace(",", "")) for n in
-                     re.findall(r"<[^\n]*Run\(benchmark::State&, int, [^\n]*\(([\d,]+)x\)", calls))
-        if frames == 0:
-            frames = 1
+        # Frame calls each of its callees at least once a frame (lua_getfield exactly once).
+        counts = [int(n.replace(",", "")) for n in
+                  re.findall(r"< [^\n]*StageScene::Frame\(\) \(([\d,]+)x\)", calls)]
+        frames = min(counts) if counts else 1
         return total, frames
 
 

@@ -8,7 +8,6 @@ namespace script {
 
 namespace {
 struct Deferred {
-    int depth = 0;
     std::vector<std::pair<void*, void (*)(void*)>> releases;
 };
 Deferred& deferred() {
@@ -18,11 +17,12 @@ Deferred& deferred() {
 } // namespace
 
 void DeferRelease(void* object, void (*release)(void*)) {
-    if (deferred().depth == 0) {
+    if (detail::callDepth == 0) {
         release(object);
         return;
     }
     deferred().releases.emplace_back(object, release);
+    detail::releasesWaiting = true;
 }
 
 void FlushDeferred() {
@@ -33,10 +33,11 @@ void FlushDeferred() {
         for (auto& [object, release] : releases)
             release(object);
     }
+    detail::releasesWaiting = false;
 }
 
 int CallDepth() {
-    return deferred().depth;
+    return detail::callDepth;
 }
 
 void ReportExternalMemory(lua_State* L, std::size_t bytes) {
@@ -46,11 +47,8 @@ void ReportExternalMemory(lua_State* L, std::size_t bytes) {
 }
 
 namespace detail {
-void EnterCall() {
-    ++deferred().depth;
-}
-void LeaveCall() {
-    if (--deferred().depth == 0) FlushDeferred();
+void RunDeferred() {
+    FlushDeferred();
 }
 } // namespace detail
 
