@@ -25,9 +25,13 @@ namespace {
 constexpr int screenWidth = 640, screenHeight = 480;
 const std::string stageFolder = TOVIK_BENCH_DIR "/stage/";
 
+// How the bench game's Utilities.DuplicateGlobalTable makes each script's environment: a full copy
+// of the globals, or an empty table that reads through to them.
+enum class Environments { Copied, Shared };
+
 // A headless engine holding one stage of `objects` walkers, with or without its shader.
 struct StageScene {
-    StageScene(int objects, bool shader) {
+    StageScene(int objects, bool shader, Environments environments = Environments::Copied) {
         static const bool started = [] {
             install_allegro(SYSTEM_NONE, &errno, atexit);
             set_color_depth(32);
@@ -44,12 +48,14 @@ struct StageScene {
         screen = std::make_unique<Bitmap>(screenWidth, screenHeight, 0);
         font = std::make_unique<Font>(TOVIK_FONT_PCX);
         white = makecol(255, 255, 255);
+        const std::string duplicate =
+            environments == Environments::Copied
+                ? "function Utilities.DuplicateGlobalTable() local t = {} for k, v in pairs(_G) do t[k] = v "
+                  "end "
+                  "return t end "
+                : "function Utilities.DuplicateGlobalTable() return setmetatable({}, {__index = _G}) end ";
         const std::string setup =
-            "Tovik = {} Utilities = {} "
-            "function Utilities.DuplicateGlobalTable() local t = {} for k, v in pairs(_G) do t[k] = v end "
-            "return t end "
-            "Game:RegisterObject('" +
-            stageFolder +
+            "Tovik = {} Utilities = {} " + duplicate + "Game:RegisterObject('" + stageFolder +
             "Walker.lua', 'Walker') "
             "ObjectCount = " +
             std::to_string(objects) + " ShaderPath = " + (shader ? "'" + stageFolder + "Tint.lua'" : "nil") +
@@ -61,6 +67,14 @@ struct StageScene {
         lua_settop(L, 0);
         script::PushObject(L, doubleBuffer.get(), true, "Bitmap");
         target = luaL_ref(L, LUA_REGISTRYINDEX);
+        // One frame outside the measurement (and outside Frame(), which the instruction counts
+        // of bench/stage_instructions.py collect): the first pass sorts the objects into place.
+        if (error.empty()) {
+            lua_getglobal(L, "Frame");
+            lua_rawgeti(L, LUA_REGISTRYINDEX, target);
+            if (lua_pcall(L, 1, 0, 0) != 0) error = lua_tostring(L, -1);
+            lua_settop(L, 0);
+        }
     }
     ~StageScene() {
         doubleBuffer.reset();
@@ -93,8 +107,9 @@ struct StageScene {
     std::string error;
 };
 
-void Run(benchmark::State& bench, int objects, bool shader) {
-    StageScene scene(objects, shader);
+void Run(benchmark::State& bench, int objects, bool shader,
+         Environments environments = Environments::Copied) {
+    StageScene scene(objects, shader, environments);
     if (!scene.error.empty()) {
         bench.SkipWithError(scene.error.c_str());
         return;
@@ -121,16 +136,17 @@ BENCHMARK(BM_TileView)->ArgName("shader")->Arg(0)->Arg(1)->Unit(benchmark::kMicr
 void BM_StageFrame(benchmark::State& bench) {
     Run(bench, static_cast<int>(bench.range(0)), true);
 }
-BENCHMARK(BM_StageFrame)
+BENCHMARK(BM_StageFrame)->ArgName("objects")->DenseRange(1000, 12000, 1000)->Unit(benchmark::kMillisecond);
+
+// The same frame when every script's environment reads through to the globals instead of holding
+// a copy of them: each global a script names (Point, PrimitiveMode...) is then found through the
+// environment's __index.
+void BM_StageFrameShared(benchmark::State& bench) {
+    Run(bench, static_cast<int>(bench.range(0)), true, Environments::Shared);
+}
+BENCHMARK(BM_StageFrameShared)
     ->ArgName("objects")
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(3000)
-    ->Arg(4000)
-    ->Arg(5000)
-    ->Arg(6000)
-    ->Arg(8000)
-    ->Arg(10000)
+    ->DenseRange(1000, 12000, 1000)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,17 +3,26 @@
 view of 16 x 16 tiles, one shader, objects whose Update moves them through Location and whose Draw
 fills a 16 x 16 rectangle) for a number of seconds, and prints passes per second and the process
 CPU time per pass, measured from the first Core.Update to the last.
-Usage: bench/stage_throughput.py [BUILD_DIR] [OBJECTS] [SECONDS]"""
+Usage: bench/stage_throughput.py [BUILD_DIR] [OBJECTS] [SECONDS] [copied|shared]
+The last argument chooses how Utilities.DuplicateGlobalTable makes each script's environment: a
+full copy of the globals (the default) or an empty table that reads through to them."""
 import os, shutil, subprocess, sys, tempfile, time
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 objects = int(sys.argv[2]) if len(sys.argv) > 2 else 8000
 seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 10.0
+environments = sys.argv[4] if len(sys.argv) > 4 else "copied"
+if environments not in ("copied", "shared"):
+    sys.exit("environments must be 'copied' or 'shared'")
+DUPLICATE = {
+    "copied": "function Utilities.DuplicateGlobalTable() local t = {} for k, v in pairs(_G) do t[k] = v end return t end",
+    "shared": "function Utilities.DuplicateGlobalTable() return setmetatable({}, {__index = _G}) end",
+}[environments]
 here = os.path.dirname(os.path.abspath(__file__))
 
 GAME_LUA = """
 Tovik = {} Utilities = {}
-function Utilities.DuplicateGlobalTable() local t = {} for k, v in pairs(_G) do t[k] = v end return t end
+DUPLICATE
 Core = {}
 local folder = Game.AbsolutePath .. "Content/Lua/Bench/"
 local runFor = tonumber(Game:Argument(1))
@@ -43,7 +52,7 @@ try:
     game = os.path.join(work, "game")
     shutil.copytree(os.path.join(build, "game"), game)
     with open(os.path.join(game, "Content/Lua/Game/Game.lua"), "w") as f:
-        f.write(GAME_LUA)
+        f.write(GAME_LUA.replace("DUPLICATE", DUPLICATE))
     shutil.copytree(os.path.join(here, "stage"), os.path.join(game, "Content/Lua/Bench"))
     display = ":%d" % (90 + os.getpid() % 100)
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
@@ -60,7 +69,7 @@ try:
     fields = log.split("passes ")[1].split()
     passes, elapsed, cpu = int(fields[0]), float(fields[2]), float(fields[4])
     print("exit status: %d" % os.waitstatus_to_exitcode(status))
-    print("objects: %d" % objects)
+    print("objects: %d (environments %s)" % (objects, environments))
     print("passes per second: %.3f (%d passes in %.3f s)" % (passes / elapsed, passes, elapsed))
     print("process CPU per pass: %.3f ms (%.2f%% of one core)" % (1000 * cpu / passes, 100 * cpu / elapsed))
     with open("/proc/loadavg") as f:

@@ -3,27 +3,30 @@
 
 #include <vector>
 
-namespace {
-struct Slots {
+struct LifelineSlots {
     std::vector<std::uint32_t> generations; // odd while the slot's owner is alive
     std::vector<std::uint32_t> freeList;
+
+    void Publish() { lifelineTable = LifelineTable{generations.data(), generations.size()}; }
 };
 
-Slots& slots() {
+namespace {
+LifelineSlots& slots() {
     // Never destroyed: objects with static storage may die after it otherwise.
-    static Slots* instance = new Slots;
+    static LifelineSlots* instance = new LifelineSlots;
     return *instance;
 }
 } // namespace
 
 Lifeline::Lifeline() {
-    Slots& s = slots();
+    LifelineSlots& s = slots();
     if (!s.freeList.empty()) {
         index = s.freeList.back();
         s.freeList.pop_back();
     } else {
         index = static_cast<std::uint32_t>(s.generations.size());
         s.generations.push_back(0);
+        s.Publish();
     }
     generation = ++s.generations[index];
 }
@@ -35,12 +38,7 @@ Lifeline::~Lifeline() {
 void Lifeline::End() {
     if (ended) return;
     ended = true;
-    Slots& s = slots();
+    LifelineSlots& s = slots();
     ++s.generations[index];
     s.freeList.push_back(index);
-}
-
-bool Lifeline::IsAlive(std::uint32_t index, std::uint32_t generation) {
-    const Slots& s = slots();
-    return index < s.generations.size() && s.generations[index] == generation;
 }

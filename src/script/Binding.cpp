@@ -10,7 +10,6 @@ namespace {
 int CollectForeignOnly(lua_State* L);
 
 struct Deferred {
-    int depth = 0;
     std::vector<std::pair<void*, void (*)(void*)>> releases;
 };
 Deferred& deferred() {
@@ -20,11 +19,12 @@ Deferred& deferred() {
 } // namespace
 
 void DeferRelease(void* object, void (*release)(void*)) {
-    if (deferred().depth == 0) {
+    if (detail::callDepth == 0) {
         release(object);
         return;
     }
     deferred().releases.emplace_back(object, release);
+    detail::releasesWaiting = true;
 }
 
 void FlushDeferred() {
@@ -35,10 +35,11 @@ void FlushDeferred() {
         for (auto& [object, release] : releases)
             release(object);
     }
+    detail::releasesWaiting = false;
 }
 
 int CallDepth() {
-    return deferred().depth;
+    return detail::callDepth;
 }
 
 void ReportExternalMemory(lua_State* L, std::size_t bytes) {
@@ -48,11 +49,8 @@ void ReportExternalMemory(lua_State* L, std::size_t bytes) {
 }
 
 namespace detail {
-void EnterCall() {
-    ++deferred().depth;
-}
-void LeaveCall() {
-    if (--deferred().depth == 0) FlushDeferred();
+void RunDeferred() {
+    FlushDeferred();
 }
 } // namespace detail
 
@@ -124,7 +122,8 @@ Box* CheckBoxRaw(lua_State* L, int position, const char* className) {
 Box* ToBox(lua_State* L, int position, const char* className) {
     if (lua_type(L, position) != LUA_TUSERDATA || lua_objlen(L, position) != sizeof(Box)) return nullptr;
     auto* box = static_cast<Box*>(lua_touserdata(L, position));
-    return std::strcmp(box->className, className) == 0 ? box : nullptr;
+    // Class names are static strings, usually the very same one: the pointers decide first.
+    return box->className == className || std::strcmp(box->className, className) == 0 ? box : nullptr;
 }
 
 bool IsStale(const Box* box) {

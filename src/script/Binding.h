@@ -136,8 +136,17 @@ template <class T> int CollectBox(lua_State* L, const char* className) {
 
 namespace detail {
 [[noreturn]] void RaiseText(lua_State* L, const std::string& text);
-void EnterCall();
-void LeaveCall(); // runs the deferred releases when the outermost call ends
+// The binding calls in progress, and whether releases wait for the outermost one to end. Inline:
+// every property read of every box passes here.
+inline constinit int callDepth = 0;
+inline constinit bool releasesWaiting = false;
+void RunDeferred();
+inline void EnterCall() {
+    ++callDepth;
+}
+inline void LeaveCall() { // runs the deferred releases when the outermost call ends
+    if (--callDepth == 0 && releasesWaiting) RunDeferred();
+}
 
 // Counts one binding call for as long as it lives, also when a Lua error unwinds it.
 struct CallScope {

@@ -114,7 +114,7 @@ void GameObject::PushScriptTable() {
     lua_remove(L, keys);
 }
 
-bool GameObject::Call(int key, const char* function, int first, int second) {
+bool GameObject::Call(int key, const char* function, int first, int second, bool synchronize) {
     const Lifeline::Watch self = lifeline.Watched();
     StackGuard guard(L);
     const int keys = PushKeys(L);
@@ -139,7 +139,12 @@ bool GameObject::Call(int key, const char* function, int first, int second) {
             throw Exception(std::move(text), "Syntax error?");
         }
     }
-    return self.Alive();
+    if (!self.Alive()) return false;
+    // The keys stay on the stack for the synchronisation, which fetches the table afresh: the
+    // call may have replaced it.
+    lua_settop(L, keys);
+    if (synchronize) ReadFields(keys);
+    return true;
 }
 
 void GameObject::Initialize(int extra) {
@@ -147,35 +152,46 @@ void GameObject::Initialize(int extra) {
     StackGuard guard(L);
     script::PushObject(L, this, true, gameObjectClass);
     const int box = lua_gettop(L);
-    if (self.Alive() && Call(initializeKey, nullptr, box, extra)) Synchronize();
+    if (self.Alive()) Call(initializeKey, nullptr, box, extra, true);
 }
 
 void GameObject::Update() {
-    if (Call(updateKey, nullptr, 0, 0)) Synchronize();
+    Call(updateKey, nullptr, 0, 0, true);
 }
 
 void GameObject::Draw(int target, int camera) {
-    if (Call(drawKey, nullptr, target, camera)) Synchronize();
+    Call(drawKey, nullptr, target, camera, true);
 }
 
 void GameObject::Fire(const char* handler, int argument) {
-    if (Call(0, handler, argument, 0)) Synchronize();
+    Call(0, handler, argument, 0, true);
 }
 
 void GameObject::CallDestroy() {
-    Call(destroyKey, nullptr, 0, 0);
+    Call(destroyKey, nullptr, 0, 0, false);
 }
 
 void GameObject::Synchronize() {
-    const Lifeline::Watch self = lifeline.Watched();
     StackGuard guard(L);
-    const int keys = PushKeys(L);
-    PushTable(keys);
-    if (!self.Alive()) return;
-    const int table = lua_gettop(L);
-    // Each read may run a metamethod, and so any script: the record is checked after each one.
-    GetKey(L, table, keys, locationKey);
-    if (!self.Alive()) return;
+    ReadFields(PushKeys(L));
+}
+
+namespace {
+
+struct IntegerField {
+    int key;
+    std::int32_t ObjectFields::*field;
+    std::int32_t fallback;
+};
+constexpr IntegerField sizes[] = {{widthKey, &ObjectFields::width, 1},
+                                  {heightKey, &ObjectFields::height, 1},
+                                  {drawOrderKey, &ObjectFields::drawOrder, 2},
+                                  {ySortValueKey, &ObjectFields::ySortValue, 0}};
+constexpr IntegerField teams[] = {{teamKey, &ObjectFields::team, 0},
+                                  {teamRankKey, &ObjectFields::teamRank, 0}};
+
+// Stores the location read at the top of the stack (nil: the origin).
+void StoreLocation(lua_State* L, ObjectFields& fields) {
     if (lua_isnil(L, -1)) {
         fields.x = 0;
         fields.y = 0;
@@ -184,17 +200,51 @@ void GameObject::Synchronize() {
         fields.x = location.x;
         fields.y = location.y;
     }
-    struct IntegerField {
-        int key;
-        std::int32_t ObjectFields::*field;
-        std::int32_t fallback;
+}
+
+// The synchronisation of a script table without a metatable: its reads run no script and
+// allocate nothing, so the record cannot go while they run and needs no checks between them.
+void ReadRaw(lua_State* L, int table, int keys, ObjectFields& fields) {
+    const auto read = [&](int key) {
+        lua_rawgeti(L, keys, key);
+        lua_rawget(L, table);
     };
-    static const IntegerField sizes[] = {{widthKey, &ObjectFields::width, 1},
-                                         {heightKey, &ObjectFields::height, 1},
-                                         {drawOrderKey, &ObjectFields::drawOrder, 2},
-                                         {ySortValueKey, &ObjectFields::ySortValue, 0}};
-    static const IntegerField teams[] = {{teamKey, &ObjectFields::team, 0},
-                                         {teamRankKey, &ObjectFields::teamRank, 0}};
+    read(locationKey);
+    StoreLocation(L, fields);
+    lua_pop(L, 1);
+    for (const auto& entry : sizes) {
+        read(entry.key);
+        fields.*entry.field = ReadInteger(L, entry.fallback);
+        lua_pop(L, 1);
+    }
+    read(alwaysDrawKey);
+    fields.alwaysDraw = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    for (const auto& entry : teams) {
+        read(entry.key);
+        fields.*entry.field = ReadInteger(L, entry.fallback);
+        lua_pop(L, 1);
+    }
+}
+
+} // namespace
+
+void GameObject::ReadFields(int keys) {
+    const Lifeline::Watch self = lifeline.Watched();
+    PushTable(keys);
+    if (!self.Alive()) return;
+    const int table = lua_gettop(L);
+    if (lua_type(L, table) == LUA_TTABLE) {
+        if (!lua_getmetatable(L, table)) {
+            ReadRaw(L, table, keys, fields);
+            return;
+        }
+        lua_pop(L, 1);
+    }
+    // Each read may run a metamethod, and so any script: the record is checked after each one.
+    GetKey(L, table, keys, locationKey);
+    if (!self.Alive()) return;
+    StoreLocation(L, fields);
     for (const auto& entry : sizes) {
         lua_settop(L, table);
         GetKey(L, table, keys, entry.key);

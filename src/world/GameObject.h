@@ -75,9 +75,11 @@ class GameObject {
     // Pushes the script table, given the stack position of the interned keys.
     void PushTable(int keys);
     // Calls the script table's function (skipped when nil) named by interned key `key`, or by
-    // `function` when `key` is 0, with the values at the given stack positions after the table;
-    // returns false when the object died meanwhile.
-    bool Call(int key, const char* function, int first, int second);
+    // `function` when `key` is 0, with the values at the given stack positions after the table,
+    // then synchronises when asked; returns false when the object died meanwhile.
+    bool Call(int key, const char* function, int first, int second, bool synchronize);
+    // The synchronisation, given the stack position of the interned keys.
+    void ReadFields(int keys);
 
     Objector* owner;
     Lifeline::Watch ownerLife;

@@ -30,11 +30,16 @@ void Shader::Run(StageView& view) {
     script::StackGuard guard(state);
     script::PushEnvironment(state, reference);
     const int environment = lua_gettop(state);
+    // The key pushed once: a lookup by a string already on the stack hashes nothing.
+    lua_pushliteral(state, "Shade");
+    const int shadeKey = lua_gettop(state);
+    if (!self.Alive() || !viewLife.Alive()) return;
     const script::Box cellGuard{"SMapTile", nullptr, true, true, viewLife.index, viewLife.generation};
     for (std::int32_t x = 0; x < columns; ++x) {
         for (std::int32_t y = 0; y < rows; ++y) {
             if (!self.Alive() || !viewLife.Alive()) return;
-            lua_getfield(state, environment, "Shade");
+            lua_pushvalue(state, shadeKey);
+            lua_gettable(state, environment);
             if (!viewLife.Alive()) return;
             script::PushBoxGuardedLike(state, &view.At(x, y), true, "SMapTile", cellGuard);
             if (lua_pcall(state, 1, 0, 0) != 0) {

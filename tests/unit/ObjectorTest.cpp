@@ -157,6 +157,22 @@ TEST_F(ObjectorTest, MirroredFieldsAndTheirDefaults) {
     EXPECT_EQ(Trace(), "Ua Da");
 }
 
+TEST_F(ObjectorTest, MirroredFieldsReadThroughTheTablesMetatable) {
+    // A script table that inherits its fields (a class-like table) is read the ordinary way:
+    // __index runs for every field the table lacks, in the order of the record.
+    Register("Heir", "Heir = {}");
+    Ok("h = O:Add('Heir') Reads = {}"
+       "local inherited = {Location = Point.Create(3, 4), Width = 5, AlwaysDraw = true, TeamRank = 6}"
+       "setmetatable(h, {__index = function(_, key) Reads[#Reads + 1] = key return inherited[key] end})"
+       "h.Height = 7");
+    Ok("TestStage.Update()");
+    EXPECT_EQ(Eval("table.concat(Reads, ' ')"),
+              "Update Location Width DrawOrder YSortValue AlwaysDraw Team TeamRank");
+    const ObjectFields& f = stage->objector->Objects().at(0)->Fields();
+    EXPECT_EQ(std::make_tuple(f.x, f.y, f.width, f.height, f.drawOrder, f.alwaysDraw, f.teamRank),
+              std::make_tuple(3, 4, 5, 7, 2, true, 6));
+}
+
 TEST_F(ObjectorTest, GameObjectBoxes) {
     Ok("a = A{Label='a'} b = A{Label='b'}");
     EXPECT_EQ(Eval("a.Box.Uid ~= b.Box.Uid and Tovik[a.Box.Uid].Actor == a"), "true");
