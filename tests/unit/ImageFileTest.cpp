@@ -227,9 +227,10 @@ TEST_F(ImageFile, UndecodablePngsAndImagesWithoutGlyphsFailLikeFilesThatCannotBe
         SCOPED_TRACE(c.name);
         const std::string path = folder + "bad" + c.extension;
         WriteBytes(path, c.bytes);
-        if (c.extension != std::string(".pcx") && c.extension != std::string(".fnt"))
+        if (c.extension != std::string(".pcx") && c.extension != std::string(".fnt")) {
             EXPECT_EQ(Error("Bitmap.Create('" + path + "')"),
                       "test:1: Couldn't load bitmap: " + path + " (Out of memory? Invalid filename?)");
+        }
         EXPECT_EQ(Error("Font.Create('" + path + "')"),
                   "test:1: " + path + " could not be loaded. (Out of memory or file doesn't exist?)");
     }
