@@ -227,7 +227,9 @@ TEST_F(ImageFile, UndecodablePngsAndImagesWithoutGlyphsFailLikeFilesThatCannotBe
         SCOPED_TRACE(c.name);
         const std::string path = folder + "bad" + c.extension;
         WriteBytes(path, c.bytes);
-        if (c.extension != std::string(".pcx") && c.extension != std::string(".fnt")) {
+        // Images without a glyph box are sound bitmaps; only fonts refuse them.
+        const bool soundBitmap = std::string(c.name).find("no glyph box") != std::string::npos;
+        if (!soundBitmap && c.extension != std::string(".fnt")) {
             EXPECT_EQ(Error("Bitmap.Create('" + path + "')"),
                       "test:1: Couldn't load bitmap: " + path + " (Out of memory? Invalid filename?)");
         }
