@@ -42,7 +42,8 @@ std::string OddBytes() {
     std::string all;
     for (int b = 0; b < 256; ++b)
         all += static_cast<char>(b);
-    return all + std::string("a\0b\"\\/\x7f\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xed\xa0\x80\xc0\xaf\xc3", 31);
+    static const char awkward[] = "a\0b\"\\/\x7f\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xed\xa0\x80\xc0\xaf\xc3";
+    return all + std::string(awkward, sizeof awkward - 1);
 }
 
 struct DataTool : ::testing::Test {
