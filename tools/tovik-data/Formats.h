@@ -67,8 +67,10 @@ struct Scan {
     std::variant<StateFile, MapFile, TileSheetFile> file;
 };
 
-// Tables may nest this deep in what the tool reads and builds; deeper ones are beyond it.
-constexpr int maxTableDepth = 2000;
+// Tables may nest this deep in what the tool reads and builds; deeper ones are beyond it. The
+// reader, writer and JSON parser recurse per level, so the bound keeps them well inside the
+// stack, also in the sanitizer build, whose frames are several times larger.
+constexpr int maxTableDepth = 500;
 // Thrown for a file the tool cannot represent (tables nested too deep); not a fault of the file.
 struct Beyond : std::runtime_error {
     using std::runtime_error::runtime_error;
