@@ -82,3 +82,9 @@ build-fuzz: deps
 
 fuzz: build-fuzz
 	fuzz/run.sh $(FUZZ_BUILD)/targets $(FUZZ_SECONDS)
+
+# The regression check CI runs: every target over every file of its saved corpus, once, without
+# mutating (the same inputs every run, so a failure is a fault that came back, never chance).
+.PHONY: fuzz-regression
+fuzz-regression: build-fuzz
+	FUZZ_OPTIONS=-runs=0 fuzz/run.sh $(FUZZ_BUILD)/targets 0
