@@ -105,6 +105,7 @@ Game::~Game() {
     if (luaState) lua_close(luaState);
     luaState = nullptr;
     script::FlushDeferred();
+    script::ReleaseUncollected();
     loggy.reset();
     SaveOptions();
     options.reset();

@@ -105,7 +105,7 @@ int SetFont(lua_State* L) {
     // Only a font the script owns can be handed over: one the engine or another array owns
     // would be destroyed twice.
     if (own && box->borrowed && !self.Owns(font)) luaL_error(L, "font is already owned");
-    if (own) box->borrowed = true;
+    if (own) script::Adopt(box);
     self.SetFont(font, own);
     return 0;
 }

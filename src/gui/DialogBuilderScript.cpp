@@ -18,7 +18,8 @@ gui::DialogBuilder& Self(lua_State* L) {
 
 int Create(lua_State* L) {
     auto builder = std::make_unique<gui::DialogBuilder>();
-    script::PushBox(L, builder.get(), false, builderClass, nullptr);
+    script::PushBox(L, builder.get(), false, builderClass, nullptr,
+                    &script::DeleteObject<gui::DialogBuilder>);
     builder.release();
     return 1;
 }

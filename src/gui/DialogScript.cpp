@@ -87,7 +87,8 @@ int Create(lua_State* L) {
     if (type < static_cast<int>(DialogType::Clear) || type > static_cast<int>(DialogType::Textbox))
         luaL_error(L, "invalid procedure");
     element::Owned record = element::Make(static_cast<DialogType>(type));
-    script::PushBox(L, record.get(), false, dialogClass, nullptr);
+    script::PushBox(L, record.get(), false, dialogClass, nullptr,
+                    [](void* doomed) { element::Deleter()(static_cast<DIALOG*>(doomed)); });
     record.release();
     return 1;
 }
@@ -103,7 +104,7 @@ int Collect(lua_State* L) {
     if (!box) return script::CollectForeignBox(L);
     if (!box->borrowed && !script::IsStale(box)) {
         auto* record = static_cast<DIALOG*>(box->object);
-        box->object = nullptr;
+        script::Disown(box);
         element::Deleter()(record);
     }
     return 0;
@@ -267,7 +268,7 @@ int NewIndex(lua_State* L) {
         // Only a bitmap the script owns can be handed over: one owned by the engine or by
         // another element would be destroyed twice.
         if (box->borrowed) luaL_error(L, "bitmap is already owned");
-        box->borrowed = true;
+        script::Adopt(box);
         element::SetBitmap(Self(L), std::unique_ptr<Bitmap>(bitmap));
     } else if (key == "SelectedIcon") {
         luaL_error(L, "doesn't have selected icon");

@@ -1,5 +1,7 @@
 // The script classes Control (a free-standing or stored control) and Controls (the engine's set,
 // reached as Game.Controls).
+#include <memory>
+
 #include "input/Controls.h"
 #include "input/Registration.h"
 #include "script/Binding.h"
@@ -16,7 +18,9 @@ int ControlCreate(lua_State* L) {
     const int arguments = lua_gettop(L);
     if (arguments >= 1) control.type = CheckInt(L, 1);
     if (arguments >= 2) control.button = CheckInt(L, 2);
-    PushBox(L, new Control(control), false, controlClass, nullptr);
+    auto owned = std::make_unique<Control>(control);
+    PushBox(L, owned.get(), false, controlClass, nullptr, &DeleteObject<Control>);
+    owned.release(); // the box owns it now
     return 1;
 }
 

@@ -16,7 +16,62 @@ Deferred& deferred() {
     static Deferred instance;
     return instance;
 }
+
+// The objects owned by boxes, so that those whose box is never finalized are still freed at the
+// end. Entry 0 stays empty: a box holds 0 when it owns nothing.
+struct OwnedObject {
+    void* object;
+    void (*release)(void*);
+};
+struct OwnedTable {
+    std::vector<OwnedObject> entries{OwnedObject{nullptr, nullptr}};
+    std::vector<std::uint32_t> vacant;
+};
+OwnedTable& owned() {
+    static OwnedTable instance;
+    return instance;
+}
+
+std::uint32_t EnterOwned(void* object, void (*release)(void*)) {
+    OwnedTable& table = owned();
+    if (table.vacant.empty()) {
+        table.entries.push_back(OwnedObject{object, release});
+        return static_cast<std::uint32_t>(table.entries.size() - 1);
+    }
+    const std::uint32_t slot = table.vacant.back();
+    table.vacant.pop_back();
+    table.entries[slot] = OwnedObject{object, release};
+    return slot;
+}
+
+void LeaveOwned(Box* box) {
+    if (box->ownedSlot == 0) return;
+    OwnedTable& table = owned();
+    table.entries[box->ownedSlot] = OwnedObject{nullptr, nullptr};
+    table.vacant.push_back(box->ownedSlot);
+    box->ownedSlot = 0;
+}
 } // namespace
+
+void Adopt(Box* box) {
+    box->borrowed = true;
+    LeaveOwned(box);
+}
+
+void Disown(Box* box) {
+    box->object = nullptr;
+    LeaveOwned(box);
+}
+
+void ReleaseUncollected() {
+    OwnedTable& table = owned();
+    auto entries = std::move(table.entries);
+    table.entries.assign(1, OwnedObject{nullptr, nullptr});
+    table.vacant.clear();
+    for (const OwnedObject& entry : entries)
+        if (entry.object) DeferRelease(entry.object, entry.release);
+    FlushDeferred();
+}
 
 void DeferRelease(void* object, void (*release)(void*)) {
     if (detail::callDepth == 0) {
@@ -83,7 +138,8 @@ void RegisterClass(lua_State* L, const char* name, const luaL_Reg* methods, cons
     }
 }
 
-void PushBox(lua_State* L, void* object, bool borrowed, const char* className, const Lifeline* life) {
+void PushBox(lua_State* L, void* object, bool borrowed, const char* className, const Lifeline* life,
+             void (*release)(void*)) {
     // The lifeline is read before the allocation: a collection step it starts may free the
     // object, and the box then records the life that has just ended.
     const std::uint32_t lifeIndex = life ? life->Index() : 0;
@@ -96,6 +152,8 @@ void PushBox(lua_State* L, void* object, bool borrowed, const char* className, c
     box->hasLife = life != nullptr;
     box->lifeIndex = lifeIndex;
     box->lifeGeneration = lifeGeneration;
+    // Entered only once the box exists: when it cannot be made, the caller still owns the object.
+    box->ownedSlot = !borrowed && object && release ? EnterOwned(object, release) : 0;
     luaL_getmetatable(L, className);
     if (lua_istable(L, -1))
         lua_setmetatable(L, -2);
@@ -104,7 +162,7 @@ void PushBox(lua_State* L, void* object, bool borrowed, const char* className, c
 }
 
 void PushBoxGuardedLike(lua_State* L, void* object, bool borrowed, const char* className, const Box& guard) {
-    PushBox(L, object, borrowed, className, nullptr);
+    PushBox(L, object, borrowed, className, nullptr, nullptr);
     auto* box = static_cast<Box*>(lua_touserdata(L, -1));
     box->hasLife = guard.hasLife;
     box->lifeIndex = guard.lifeIndex;

@@ -35,15 +35,24 @@ struct Box {
     bool hasLife;
     std::uint32_t lifeIndex;
     std::uint32_t lifeGeneration;
+    std::uint32_t ownedSlot = 0; // the entry in the table of script-owned objects; 0 for none
 };
+
+// Deletes a T: the release of a script-owned object.
+template <class T> void DeleteObject(void* object) {
+    delete static_cast<T*>(object);
+}
 
 // Methods and statics are luaL_Reg lists ending in {nullptr, nullptr}; either may be null.
 // With methods, leaves the class metatable on the stack.
 void RegisterClass(lua_State* L, const char* name, const luaL_Reg* methods, const luaL_Reg* statics);
 
 // Pushes a new box. `life` is the lifeline that guards the object (the object's own, or that
-// of the container that owns it); null for an object that lives as long as its box.
-void PushBox(lua_State* L, void* object, bool borrowed, const char* className, const Lifeline* life);
+// of the container that owns it); null for an object that lives as long as its box. A box that
+// owns its object (not borrowed) names the `release` that deletes it: the object is entered in
+// the table of script-owned objects until its box is collected or hands it over (Adopt).
+void PushBox(lua_State* L, void* object, bool borrowed, const char* className, const Lifeline* life,
+             void (*release)(void*) = nullptr);
 
 // Pushes a new box guarded by the same lifeline as `guard`: for an object inside a container that
 // was itself reached through `guard` (a table node inside a tree, say).
@@ -51,8 +60,20 @@ void PushBoxGuardedLike(lua_State* L, void* object, bool borrowed, const char* c
 
 // The common case: an object that carries its own `lifeline` member.
 template <class T> void PushObject(lua_State* L, T* object, bool borrowed, const char* className) {
-    PushBox(L, object, borrowed, className, object ? &object->lifeline : nullptr);
+    PushBox(L, object, borrowed, className, object ? &object->lifeline : nullptr, &DeleteObject<T>);
 }
+
+// The engine takes over the object of a box that owned it: the box no longer frees it.
+void Adopt(Box* box);
+
+// Leaves the object of an owned box to the caller, which frees it now or later: the collector.
+void Disown(Box* box);
+
+// Frees every script-owned object whose box was never collected. Lua drops a finalizer that
+// would run past its C call limit (the object then stays unreachable for the rest of the run)
+// and never finalizes a box made while the state closes; the host calls this once it has closed
+// its only Lua state.
+void ReleaseUncollected();
 
 // The box at `position`, which must be a box of `className` (standard argument error otherwise).
 Box* CheckBoxRaw(lua_State* L, int position, const char* className);
@@ -127,7 +148,7 @@ template <class T> int CollectBox(lua_State* L, const char* className) {
     if (!box) return CollectForeignBox(L);
     if (!box->borrowed && !IsStale(box)) {
         T* object = static_cast<T*>(box->object);
-        box->object = nullptr;
+        Disown(box);
         if constexpr (requires { object->lifeline.End(); }) object->lifeline.End();
         DeferRelease(object, [](void* doomed) { delete static_cast<T*>(doomed); });
     }

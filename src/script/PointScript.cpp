@@ -1,5 +1,6 @@
 // The script classes `Point` and `Rectangle`.
 #include <cstring>
+#include <memory>
 
 #include "script/Binding.h"
 #include "script/Geometry.h"
@@ -78,8 +79,10 @@ int PointCollect(lua_State* L) {
 
 int RectangleCreate(lua_State* L) {
     const int count = lua_gettop(L);
-    auto* rectangle = new Rectangle;
-    script::PushBox(L, rectangle, false, rectangleClass, nullptr);
+    auto owner = std::make_unique<Rectangle>();
+    Rectangle* rectangle = owner.get();
+    script::PushBox(L, rectangle, false, rectangleClass, nullptr, &script::DeleteObject<Rectangle>);
+    owner.release(); // the box owns it now
     if (count >= 2) {
         rectangle->x = script::CheckInt(L, 1);
         rectangle->y = script::CheckInt(L, 2);
@@ -157,11 +160,15 @@ int RectangleCollect(lua_State* L) {
 namespace script {
 
 void PushPoint(lua_State* L, const Point& point) {
-    PushBox(L, new Point(point), false, pointClass, nullptr);
+    auto copy = std::make_unique<Point>(point);
+    PushBox(L, copy.get(), false, pointClass, nullptr, &DeleteObject<Point>);
+    copy.release(); // the box owns it now
 }
 
 void PushRectangle(lua_State* L, const Rectangle& rectangle) {
-    PushBox(L, new Rectangle(rectangle), false, rectangleClass, nullptr);
+    auto copy = std::make_unique<Rectangle>(rectangle);
+    PushBox(L, copy.get(), false, rectangleClass, nullptr, &DeleteObject<Rectangle>);
+    copy.release(); // the box owns it now
 }
 
 void RegisterPointClass(lua_State* L) {

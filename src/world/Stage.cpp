@@ -53,7 +53,7 @@ template <class T> T* TakeFromTop(lua_State* L, const char* className, bool& bor
 
 // Marks the box at the top of the stack as the engine's: its collector no longer frees the object.
 void Borrow(lua_State* L, const char* className) {
-    script::CheckBoxRaw(L, -1, className)->borrowed = true;
+    script::Adopt(script::CheckBoxRaw(L, -1, className));
 }
 
 } // namespace

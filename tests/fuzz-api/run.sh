@@ -24,9 +24,6 @@ lua5.1 "$here/apilist.lua" "$GAME/Content/Lua/Game/Api.lua" "$root"/docs/api/*.l
 ulimit -f 65536
 trap '' XFSZ
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:allocator_may_return_null=1:max_allocation_size_mb=512"
-# FUZZ_LEAKS=0 leaves out the leak check at exit (the short ctest run does: a few objects made
-# by the fuzzer are still not freed at exit, not yet explained; every other report counts).
-if [ "${FUZZ_LEAKS:-1}" = 0 ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"; fi
 
 trace=()
 [ -n "${FUZZ_TRACE:-}" ] && trace=(--trace)

@@ -1,6 +1,7 @@
 // Objects freed while a binding call is still using them: by a finalizer that runs inside the
 // call (a collection step during an allocation) or by a metamethod the call reaches. Each case
 // must end in a script error or the correct result; under the sanitizer build, never in a report.
+#include <memory>
 #include <vector>
 
 #include "GraphicsFixture.h"
@@ -100,6 +101,47 @@ TEST(DeferredRelease, WaitsForTheOutermostBindingCall) {
     released = false;
     script::DeferRelease(&released, release); // no call running: at once
     EXPECT_TRUE(released);
+}
+
+// Lua drops the finalizer of an object that comes due while the script is at its C call limit
+// (deep recursion through pcall), so such boxes are never collected; their objects are still
+// freed once the state is closed.
+struct Counted {
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    ~Counted() { --alive; }
+};
+constexpr const char* countedClass = "Counted";
+int CountedMake(lua_State* L) {
+    auto object = std::make_unique<Counted>();
+    script::PushBox(L, object.get(), false, countedClass, nullptr, &script::DeleteObject<Counted>);
+    object.release();
+    return 1;
+}
+int CountedCollect(lua_State* L) {
+    return script::CollectBox<Counted>(L, countedClass);
+}
+
+TEST(DeferredRelease, ObjectsWhoseFinalizerLuaDroppedAreFreedAfterClosing) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    const luaL_Reg methods[] = {{"__gc", TOVIK_FN(CountedCollect)}, {nullptr, nullptr}};
+    const luaL_Reg statics[] = {{"Make", TOVIK_FN(CountedMake)}, {nullptr, nullptr}};
+    script::RegisterClass(L, countedClass, methods, statics);
+    lua_pop(L, 1);
+    ASSERT_EQ(luaL_dostring(L, "local function dive(depth) "
+                               "  for i = 1, 500 do local kept = Counted.Make() end "
+                               "  if depth > 0 then pcall(dive, depth - 1) end "
+                               "end "
+                               "for round = 1, 5 do dive(300) end"),
+              0)
+        << lua_tostring(L, -1);
+    lua_close(L);
+    script::FlushDeferred();
+    // The premise: some finalizers were dropped (otherwise this test shows nothing).
+    ASSERT_GT(Counted::alive, 0);
+    script::ReleaseUncollected();
+    EXPECT_EQ(Counted::alive, 0);
 }
 
 } // namespace
