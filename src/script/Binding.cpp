@@ -120,8 +120,9 @@ Box* CheckBoxRaw(lua_State* L, int position, const char* className) {
 }
 
 Box* ToBox(lua_State* L, int position, const char* className) {
-    if (lua_type(L, position) != LUA_TUSERDATA || lua_objlen(L, position) != sizeof(Box)) return nullptr;
+    // Only full and light userdata have an address, and a light one has no size.
     auto* box = static_cast<Box*>(lua_touserdata(L, position));
+    if (!box || lua_objlen(L, position) != sizeof(Box)) return nullptr;
     // Class names are static strings, usually the very same one: the pointers decide first.
     return box->className == className || std::strcmp(box->className, className) == 0 ? box : nullptr;
 }

@@ -19,6 +19,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/Exception.h"
@@ -97,6 +98,31 @@ int MethodIndex(lua_State* L);
 
 // Looks key (at 2) up in the metatable of the value at 1 and pushes it; false when absent.
 bool PushMetatableEntry(lua_State* L);
+
+// The key at 2 of an __index or __newindex call as a string (numbers converted in place); the
+// standard argument error for anything else.
+inline const char* CheckKey(lua_State* L) {
+    const char* key = lua_tolstring(L, 2, nullptr);
+    return key ? key : luaL_checklstring(L, 2, nullptr);
+}
+
+// The same key with its length, for keys compared with embedded zero bytes counted.
+inline std::string_view CheckKeyView(lua_State* L) {
+    size_t length = 0;
+    const char* key = lua_tolstring(L, 2, &length);
+    if (!key) key = luaL_checklstring(L, 2, &length);
+    return {key, length};
+}
+
+// The look-up of PushMetatableEntry for an __index that returns one value: true with the entry
+// on top; false when absent, leaving two values above the key (the caller pushes its own result
+// and returns it). Saves the clean-up on the path every property read takes.
+inline bool FindInMetatable(lua_State* L) {
+    if (!lua_getmetatable(L, 1)) return false;
+    lua_pushvalue(L, 2);
+    lua_rawget(L, -2);
+    return lua_type(L, -1) != LUA_TNIL;
+}
 
 // Raises "%s is an invalid index" (or the class's own format) with the key at 2.
 [[noreturn]] void RaiseInvalidKey(lua_State* L, const char* format = "%s is an invalid index");
