@@ -36,8 +36,10 @@ const char* const keyNames[keyCount] = {nullptr,      "Tovik",      "Initialize"
 const char keysTag = 0; // its address is the table's key in the registry
 
 // Pushes the table of keys, making it on first use (or again, if a script replaced it through
-// the debug library); returns its stack position.
-int PushKeys(lua_State* L) {
+// the debug library), and then every key after it: key k sits at the returned position + k, so a
+// lookup copies a stack slot instead of reading the table.
+int PushKeys(lua_State* L, int last = keyCount - 1) {
+    luaL_checkstack(L, keyCount + 1, "too many nested calls");
     lua_pushlightuserdata(L, const_cast<char*>(&keysTag));
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_istable(L, -1)) {
@@ -51,12 +53,20 @@ int PushKeys(lua_State* L) {
         lua_pushvalue(L, -2);
         lua_rawset(L, LUA_REGISTRYINDEX);
     }
-    return lua_gettop(L);
+    const int keys = lua_gettop(L);
+    for (int key = 1; key <= last; ++key)
+        lua_rawgeti(L, keys, key);
+    return keys;
+}
+
+// Pushes key `key` of the keys at `keys`.
+void PushKey(lua_State* L, int keys, int key) {
+    lua_pushvalue(L, keys + key);
 }
 
 // Pushes table[key] the ordinary way (metamethods included).
 void GetKey(lua_State* L, int table, int keys, int key) {
-    lua_rawgeti(L, keys, key);
+    PushKey(L, keys, key);
     lua_gettable(L, table);
 }
 
@@ -88,7 +98,7 @@ GameObject::~GameObject() {
 void GameObject::PushTable(int keys) {
     const Lifeline::Watch self = lifeline.Watched();
     // Tovik is read the ordinary way, which may run a script: the record is checked afterwards.
-    lua_rawgeti(L, keys, tovikKey);
+    PushKey(L, keys, tovikKey);
     lua_gettable(L, LUA_GLOBALSINDEX);
     if (!self.Alive()) {
         lua_pop(L, 1);
@@ -109,15 +119,21 @@ void GameObject::PushTable(int keys) {
 }
 
 void GameObject::PushScriptTable() {
-    const int keys = PushKeys(L);
-    PushTable(keys);
-    lua_remove(L, keys);
+    const int top = lua_gettop(L);
+    PushTable(PushKeys(L, tovikKey));
+    lua_replace(L, top + 1);
+    lua_settop(L, top + 1);
 }
 
-bool GameObject::Call(int key, const char* function, int first, int second, bool synchronize) {
+int GameObject::PushPassKeys(lua_State* L) {
+    return PushKeys(L);
+}
+
+bool GameObject::Call(int key, const char* function, int first, int second, bool synchronize, int keys) {
     const Lifeline::Watch self = lifeline.Watched();
     StackGuard guard(L);
-    const int keys = PushKeys(L);
+    if (keys == 0) keys = PushKeys(L);
+    const int base = lua_gettop(L); // the keys pushed here stay for the synchronisation
     PushTable(keys);
     if (!self.Alive()) return false;
     const int table = lua_gettop(L);
@@ -140,9 +156,8 @@ bool GameObject::Call(int key, const char* function, int first, int second, bool
         }
     }
     if (!self.Alive()) return false;
-    // The keys stay on the stack for the synchronisation, which fetches the table afresh: the
-    // call may have replaced it.
-    lua_settop(L, keys);
+    // The synchronisation fetches the table afresh: the call may have replaced it.
+    lua_settop(L, base);
     if (synchronize) ReadFields(keys);
     return true;
 }
@@ -155,16 +170,16 @@ void GameObject::Initialize(int extra) {
     if (self.Alive()) Call(initializeKey, nullptr, box, extra, true);
 }
 
-void GameObject::Update() {
-    Call(updateKey, nullptr, 0, 0, true);
+void GameObject::Update(int keys) {
+    Call(updateKey, nullptr, 0, 0, true, keys);
 }
 
-void GameObject::Draw(int target, int camera) {
-    Call(drawKey, nullptr, target, camera, true);
+void GameObject::Draw(int target, int camera, int keys) {
+    Call(drawKey, nullptr, target, camera, true, keys);
 }
 
-void GameObject::Fire(const char* handler, int argument) {
-    Call(0, handler, argument, 0, true);
+void GameObject::Fire(const char* handler, int argument, int keys) {
+    Call(0, handler, argument, 0, true, keys);
 }
 
 void GameObject::CallDestroy() {
@@ -206,7 +221,7 @@ void StoreLocation(lua_State* L, ObjectFields& fields) {
 // allocate nothing, so the record cannot go while they run and needs no checks between them.
 void ReadRaw(lua_State* L, int table, int keys, ObjectFields& fields) {
     const auto read = [&](int key) {
-        lua_rawgeti(L, keys, key);
+        PushKey(L, keys, key);
         lua_rawget(L, table);
     };
     read(locationKey);

@@ -183,9 +183,11 @@ void Objector::Update() {
     }
     if (!self.Alive()) return;
     {
+        script::StackGuard guard(state);
+        const int keys = GameObject::PushPassKeys(state);
         Walk walk(*this);
         while (GameObject* object = walk.Next())
-            object->Update();
+            object->Update(keys);
     }
     if (self.Alive()) Sort();
 }
@@ -217,12 +219,13 @@ void Objector::Draw(Bitmap& target, Rectangle& camera, const Lifeline& cameraOwn
     const int targetBox = lua_gettop(L);
     script::PushBox(L, &camera, true, "Rectangle", &cameraOwner);
     const int cameraBox = lua_gettop(L);
+    const int keys = GameObject::PushPassKeys(L);
     Walk walk(*this);
     while (GameObject* object = walk.Next()) {
         if (!cameraLife.Alive()) return;
         // Read at every object: an earlier object's Draw may have moved the camera.
         if (object->Fields().alwaysDraw || Overlaps(object->Fields(), camera))
-            object->Draw(targetBox, cameraBox);
+            object->Draw(targetBox, cameraBox, keys);
     }
 }
 
@@ -237,11 +240,13 @@ void Objector::BroadcastToTeam(const std::string& event, int argument, std::int3
 void Objector::BroadcastWhere(const std::string& event, int argument, bool toTeam, std::int32_t team,
                               std::int32_t rank) {
     const std::string handler = "On" + event;
+    script::StackGuard guard(L);
+    const int keys = GameObject::PushPassKeys(L);
     Walk walk(*this);
     while (GameObject* object = walk.Next()) {
         const ObjectFields& fields = object->Fields();
         if (!toTeam || (fields.team == team && fields.teamRank > rank))
-            object->Fire(handler.c_str(), argument);
+            object->Fire(handler.c_str(), argument, keys);
     }
 }
 
