@@ -111,26 +111,16 @@ void PushBoxGuardedLike(lua_State* L, void* object, bool borrowed, const char* c
     box->lifeGeneration = guard.lifeGeneration;
 }
 
-Box* CheckBoxRaw(lua_State* L, int position, const char* className) {
-    // The class a box was made for decides, not its metatable: that is both safe against a
-    // metatable swapped by the debug library and cheaper than a registry lookup per argument.
-    Box* box = ToBox(L, position, className);
-    if (!box) luaL_typerror(L, position, className);
-    return box;
+namespace detail {
+bool SameClass(const char* made, const char* asked) {
+    return std::strcmp(made, asked) == 0;
 }
 
-Box* ToBox(lua_State* L, int position, const char* className) {
-    // Only full and light userdata have an address, and a light one has no size.
-    auto* box = static_cast<Box*>(lua_touserdata(L, position));
-    if (!box || lua_objlen(L, position) != sizeof(Box)) return nullptr;
-    // Class names are static strings, usually the very same one: the pointers decide first.
-    return box->className == className || std::strcmp(box->className, className) == 0 ? box : nullptr;
+void RaiseNotBox(lua_State* L, int position, const char* className) {
+    luaL_typerror(L, position, className);
+    __builtin_unreachable(); // luaL_typerror does not return
 }
-
-bool IsStale(const Box* box) {
-    return box->object == nullptr ||
-           (box->hasLife && !Lifeline::IsAlive(box->lifeIndex, box->lifeGeneration));
-}
+} // namespace detail
 
 int CollectForeignBox(lua_State* L) {
     // A box whose metatable was swapped through the debug library still owns its object.

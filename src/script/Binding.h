@@ -55,15 +55,36 @@ template <class T> void PushObject(lua_State* L, T* object, bool borrowed, const
     PushBox(L, object, borrowed, className, object ? &object->lifeline : nullptr);
 }
 
-// The box at `position`, which must be a box of `className` (standard argument error otherwise).
-Box* CheckBoxRaw(lua_State* L, int position, const char* className);
+namespace detail {
+bool SameClass(const char* made, const char* asked);
+[[noreturn]] void RaiseNotBox(lua_State* L, int position, const char* className);
+} // namespace detail
 
 // The box at `position` when it is a genuine box made for `className`, else null. The metatable
-// alone does not prove it: the debug library can give any userdata any metatable.
-Box* ToBox(lua_State* L, int position, const char* className);
+// alone does not prove it: the debug library can give any userdata any metatable. Inline, like
+// the two below: every property read of every box passes here.
+inline Box* ToBox(lua_State* L, int position, const char* className) {
+    // Only full and light userdata have an address, and a light one has no size.
+    auto* box = static_cast<Box*>(lua_touserdata(L, position));
+    if (!box || lua_objlen(L, position) != sizeof(Box)) return nullptr;
+    // Class names are static strings, usually the very same one: the pointers decide first.
+    return box->className == className || detail::SameClass(box->className, className) ? box : nullptr;
+}
+
+// The box at `position`, which must be a box of `className` (standard argument error otherwise).
+inline Box* CheckBoxRaw(lua_State* L, int position, const char* className) {
+    // The class a box was made for decides, not its metatable: that is both safe against a
+    // metatable swapped by the debug library and cheaper than a registry lookup per argument.
+    Box* box = ToBox(L, position, className);
+    if (!box) detail::RaiseNotBox(L, position, className);
+    return box;
+}
 
 // True when the box's object is gone or null.
-bool IsStale(const Box* box);
+inline bool IsStale(const Box* box) {
+    return box->object == nullptr ||
+           (box->hasLife && !Lifeline::IsAlive(box->lifeIndex, box->lifeGeneration));
+}
 
 // Fetches the object of the box at `position`; a null or dead object raises
 // "at position %d in stack: expected valid %s, got null" unless allowed, and then returns null.
