@@ -39,7 +39,8 @@ const char keysTag = 0; // its address is the table's key in the registry
 // the debug library), and then every key after it: key k sits at the returned position + k, so a
 // lookup copies a stack slot instead of reading the table.
 int PushKeys(lua_State* L, int last = keyCount - 1) {
-    luaL_checkstack(L, keyCount + 1, "too many nested calls");
+    // The keys, and the ordinary room of a call for the work done above them.
+    luaL_checkstack(L, keyCount + LUA_MINSTACK, "too many nested calls");
     lua_pushlightuserdata(L, const_cast<char*>(&keysTag));
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_istable(L, -1)) {
@@ -101,7 +102,6 @@ void GameObject::PushTable(int keys) {
     PushKey(L, keys, tovikKey);
     lua_gettable(L, LUA_GLOBALSINDEX);
     if (!self.Alive()) {
-        lua_pop(L, 1);
         lua_pushnil(L);
         return;
     }
@@ -112,10 +112,9 @@ void GameObject::PushTable(int keys) {
         lua_pushinteger(L, uid);
         lua_gettable(L, -2);
     }
-    lua_remove(L, -2);
+    // Tovik and the environment stay below the table: the callers' stack resets take them.
     lua_rawgeti(L, LUA_REGISTRYINDEX, nameReference);
     lua_gettable(L, -2);
-    lua_remove(L, -2);
 }
 
 void GameObject::PushScriptTable() {
@@ -220,26 +219,32 @@ void StoreLocation(lua_State* L, ObjectFields& fields) {
 // The synchronisation of a script table without a metatable: its reads run no script and
 // allocate nothing, so the record cannot go while they run and needs no checks between them.
 void ReadRaw(lua_State* L, int table, int keys, ObjectFields& fields) {
+    // With room for all nine values they stay until one reset at the end.
+    const bool keep = lua_checkstack(L, 9) != 0;
     const auto read = [&](int key) {
         PushKey(L, keys, key);
         lua_rawget(L, table);
     };
+    const auto done = [&] {
+        if (!keep) lua_pop(L, 1);
+    };
     read(locationKey);
     StoreLocation(L, fields);
-    lua_pop(L, 1);
+    done();
     for (const auto& entry : sizes) {
         read(entry.key);
         fields.*entry.field = ReadInteger(L, entry.fallback);
-        lua_pop(L, 1);
+        done();
     }
     read(alwaysDrawKey);
     fields.alwaysDraw = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 1);
+    done();
     for (const auto& entry : teams) {
         read(entry.key);
         fields.*entry.field = ReadInteger(L, entry.fallback);
-        lua_pop(L, 1);
+        done();
     }
+    lua_settop(L, table);
 }
 
 } // namespace

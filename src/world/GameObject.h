@@ -77,7 +77,8 @@ class GameObject {
     Lifeline lifeline;
 
   private:
-    // Pushes the script table, given the stack position of the keys (see PushKeys).
+    // Pushes the script table, given the stack position of the keys (see PushKeys); the values
+    // it was reached through stay below it, for the caller's stack reset to take.
     void PushTable(int keys);
     // Calls the script table's function (skipped when nil) named by interned key `key`, or by
     // `function` when `key` is 0, with the values at the given stack positions after the table,
