@@ -83,32 +83,43 @@ void RegisterClass(lua_State* L, const char* name, const luaL_Reg* methods, cons
     }
 }
 
-void PushBox(lua_State* L, void* object, bool borrowed, const char* className, const Lifeline* life) {
-    // The lifeline is read before the allocation: a collection step it starts may free the
-    // object, and the box then records the life that has just ended.
-    const std::uint32_t lifeIndex = life ? life->Index() : 0;
-    const std::uint32_t lifeGeneration = life ? life->Generation() : 0;
+namespace {
+// Pushes a new box with the given life; `name` is the stack position of the class name as a Lua
+// string, or 0 to push it from `className`.
+void PushNewBox(lua_State* L, void* object, bool borrowed, const char* className, bool hasLife,
+                std::uint32_t lifeIndex, std::uint32_t lifeGeneration, int name) {
     // lua_newuserdata raises Lua's own memory error when it has no memory left.
     auto* box = static_cast<Box*>(lua_newuserdata(L, sizeof(Box)));
     box->className = className;
     box->object = object;
     box->borrowed = borrowed;
-    box->hasLife = life != nullptr;
+    box->hasLife = hasLife;
     box->lifeIndex = lifeIndex;
     box->lifeGeneration = lifeGeneration;
-    luaL_getmetatable(L, className);
+    // The same registry read as luaL_getmetatable, without hashing the name again.
+    if (name != 0) {
+        lua_pushvalue(L, name);
+        lua_gettable(L, LUA_REGISTRYINDEX);
+    } else {
+        luaL_getmetatable(L, className);
+    }
     if (lua_istable(L, -1))
         lua_setmetatable(L, -2);
     else
         lua_pop(L, 1);
 }
+} // namespace
 
-void PushBoxGuardedLike(lua_State* L, void* object, bool borrowed, const char* className, const Box& guard) {
-    PushBox(L, object, borrowed, className, nullptr);
-    auto* box = static_cast<Box*>(lua_touserdata(L, -1));
-    box->hasLife = guard.hasLife;
-    box->lifeIndex = guard.lifeIndex;
-    box->lifeGeneration = guard.lifeGeneration;
+void PushBox(lua_State* L, void* object, bool borrowed, const char* className, const Lifeline* life) {
+    // The lifeline is read before the allocation: a collection step it starts may free the
+    // object, and the box then records the life that has just ended.
+    PushNewBox(L, object, borrowed, className, life != nullptr, life ? life->Index() : 0,
+               life ? life->Generation() : 0, 0);
+}
+
+void PushBoxGuardedLike(lua_State* L, void* object, bool borrowed, const char* className, const Box& guard,
+                        int name) {
+    PushNewBox(L, object, borrowed, className, guard.hasLife, guard.lifeIndex, guard.lifeGeneration, name);
 }
 
 namespace detail {

@@ -47,8 +47,10 @@ void RegisterClass(lua_State* L, const char* name, const luaL_Reg* methods, cons
 void PushBox(lua_State* L, void* object, bool borrowed, const char* className, const Lifeline* life);
 
 // Pushes a new box guarded by the same lifeline as `guard`: for an object inside a container that
-// was itself reached through `guard` (a table node inside a tree, say).
-void PushBoxGuardedLike(lua_State* L, void* object, bool borrowed, const char* className, const Box& guard);
+// was itself reached through `guard` (a table node inside a tree, say). A loop that pushes many
+// boxes of one class may pass the stack position of the class name pushed as a Lua string.
+void PushBoxGuardedLike(lua_State* L, void* object, bool borrowed, const char* className, const Box& guard,
+                        int name = 0);
 
 // The common case: an object that carries its own `lifeline` member.
 template <class T> void PushObject(lua_State* L, T* object, bool borrowed, const char* className) {
