@@ -80,8 +80,10 @@ class Objector::Walk {
         entries = owner.walkBuffers[owner.walkDepth].get();
         ++owner.walkDepth;
         entries->clear();
-        for (const auto& object : owner.list)
-            entries->push_back(Entry{object.get(), object->lifeline.Watched()});
+        entries->reserve(owner.list.size());
+        // From the lifelines kept beside the list: building the snapshot touches no object.
+        for (std::size_t i = 0; i < owner.list.size(); ++i)
+            entries->push_back(Entry{owner.list[i].get(), owner.lives[i]});
     }
     Walk(const Walk&) = delete;
     Walk& operator=(const Walk&) = delete;
@@ -159,6 +161,10 @@ GameObject* Objector::Add(const std::string& path, int extra) {
         script::ReleaseScriptEnvironment(state, uid);
         return nullptr;
     }
+    // Room in both first, so that the two stay in step even when memory runs out.
+    if (list.size() == list.capacity()) list.reserve(list.size() * 2 + 1);
+    if (lives.size() == lives.capacity()) lives.reserve(lives.size() * 2 + 1);
+    lives.push_back(object->lifeline.Watched());
     list.push_back(std::move(object));
     return list.back().get();
 }
@@ -197,7 +203,10 @@ void Objector::Sort() {
         return DrawsBefore(*a, *b);
     };
     // Most frames change little: a list still in order is left as it is.
-    if (!std::is_sorted(list.begin(), list.end(), before)) std::sort(list.begin(), list.end(), before);
+    if (std::is_sorted(list.begin(), list.end(), before)) return;
+    std::sort(list.begin(), list.end(), before);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        lives[i] = list[i]->lifeline.Watched();
 }
 
 bool Objector::DrawsBefore(const GameObject& a, const GameObject& b) {
@@ -256,6 +265,7 @@ void Objector::Remove(int uid) {
     if (found == list.end()) return;
     (*found)->MarkRemoved();
     removals.push_back(std::move(*found));
+    lives.erase(lives.begin() + (found - list.begin()));
     list.erase(found);
 }
 
@@ -286,6 +296,7 @@ std::optional<Exception> Objector::DestroyAll() {
         auto& from = list.empty() ? removals : list;
         std::unique_ptr<GameObject> object = std::move(from.back());
         from.pop_back();
+        if (&from == &list) lives.pop_back();
         object->MarkRemoved();
         auto failure = DestroyObject(state, std::move(object));
         if (failure && !first) first = std::move(failure);

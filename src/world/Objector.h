@@ -100,6 +100,9 @@ class Objector {
     const IObjectRegistry& registry;
     Stage* stage;
     std::vector<std::unique_ptr<GameObject>> list;
+    // The lifeline of each object of `list`, at the same place: a walk snapshots the list from
+    // here without reaching into every object's memory.
+    std::vector<Lifeline::Watch> lives;
     std::vector<std::unique_ptr<GameObject>> removals;
     // One snapshot buffer per depth of nested walks, kept between frames.
     std::vector<std::unique_ptr<std::vector<Entry>>> walkBuffers;
