@@ -257,6 +257,7 @@ void GameObject::ReadFields(int keys) {
     if (lua_type(L, table) == LUA_TTABLE) {
         if (!lua_getmetatable(L, table)) {
             ReadRaw(L, table, keys, fields);
+            ++synchronizations;
             return;
         }
         lua_pop(L, 1);
@@ -281,4 +282,5 @@ void GameObject::ReadFields(int keys) {
         if (!self.Alive()) return;
         fields.*entry.field = ReadInteger(L, entry.fallback);
     }
+    ++synchronizations;
 }

@@ -70,6 +70,11 @@ class GameObject {
     // Pushes the script table, the environment's field named after the object.
     void PushScriptTable();
 
+    // How many synchronisations of any object have completed so far: fields change only through
+    // them, so a caller that saw the count move by exactly one over a call knows the call's own
+    // synchronisation was the only one.
+    static std::uint64_t Synchronizations() { return synchronizations; }
+
     // Pushes the names every call and synchronisation looks up, for a walk to hand to each call
     // (they stay valid for as long as they stay on the stack); returns their position.
     static int PushPassKeys(lua_State* L);
@@ -95,4 +100,5 @@ class GameObject {
     int nameReference; // the name as a Lua string in the registry: no hashing per lookup
     ObjectFields fields;
     bool removed = false;
+    static inline std::uint64_t synchronizations = 0;
 };

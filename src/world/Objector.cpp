@@ -166,6 +166,7 @@ GameObject* Objector::Add(const std::string& path, int extra) {
     if (lives.size() == lives.capacity()) lives.reserve(lives.size() * 2 + 1);
     lives.push_back(object->lifeline.Watched());
     list.push_back(std::move(object));
+    ++version;
     return list.back().get();
 }
 
@@ -188,36 +189,62 @@ void Objector::Update() {
         if (auto failure = DestroyObject(state, std::move(object))) throw *failure;
     }
     if (!self.Alive()) return;
+    // Each object's drawing-order key is taken right after its update, while its record is at
+    // hand; they are still current at the end when the list did not change and every update saw
+    // its own synchronisation and no other.
+    bool keysCurrent = true;
+    std::vector<SortKey> keysRead;
     {
         script::StackGuard guard(state);
         const int keys = GameObject::PushPassKeys(state);
+        const std::uint64_t listVersion = version;
+        // The room kept from the last pass; a pass nested in this one makes its own.
+        keysRead = std::move(sortKeys);
+        keysRead.clear();
+        keysRead.reserve(list.size());
         Walk walk(*this);
-        while (GameObject* object = walk.Next())
+        while (GameObject* object = walk.Next()) {
+            const Lifeline::Watch life = object->lifeline.Watched();
+            const std::uint64_t before = GameObject::Synchronizations();
             object->Update(keys);
+            if (!self.Alive()) return;
+            // Alive, the object has synchronised; one synchronisation in all means none other.
+            keysCurrent = keysCurrent && version == listVersion && life.Alive() &&
+                          GameObject::Synchronizations() == before + 1;
+            if (keysCurrent) keysRead.push_back(SortKeyOf(*object));
+        }
+        keysCurrent = keysCurrent && version == listVersion && keysRead.size() == list.size();
     }
-    if (self.Alive()) Sort();
+    Sort(keysCurrent ? &keysRead : nullptr);
+    sortKeys = std::move(keysRead);
 }
 
-void Objector::Sort() {
+void Objector::Sort(const std::vector<SortKey>* keys) {
     const auto before = [](const std::unique_ptr<GameObject>& a, const std::unique_ptr<GameObject>& b) {
         return DrawsBefore(*a, *b);
     };
     // Most frames change little: a list still in order is left as it is.
-    if (std::is_sorted(list.begin(), list.end(), before)) return;
+    if (keys ? std::is_sorted(keys->begin(), keys->end()) : std::is_sorted(list.begin(), list.end(), before))
+        return;
     std::sort(list.begin(), list.end(), before);
     for (std::size_t i = 0; i < list.size(); ++i)
         lives[i] = list[i]->lifeline.Watched();
+    ++version;
+}
+
+bool Objector::SortKey::operator<(const SortKey& other) const {
+    if (rank != other.rank) return rank < other.rank;
+    if (y != other.y) return y < other.y;
+    return uid < other.uid;
+}
+
+Objector::SortKey Objector::SortKeyOf(const GameObject& object) {
+    const ObjectFields& fields = object.Fields();
+    return SortKey{Rank(fields.drawOrder), std::int64_t{fields.y} - fields.ySortValue, object.Uid()};
 }
 
 bool Objector::DrawsBefore(const GameObject& a, const GameObject& b) {
-    const ObjectFields& fa = a.Fields();
-    const ObjectFields& fb = b.Fields();
-    const int rankA = Rank(fa.drawOrder), rankB = Rank(fb.drawOrder);
-    if (rankA != rankB) return rankA < rankB;
-    const std::int64_t keyA = std::int64_t{fa.y} - fa.ySortValue;
-    const std::int64_t keyB = std::int64_t{fb.y} - fb.ySortValue;
-    if (keyA != keyB) return keyA < keyB;
-    return a.Uid() < b.Uid();
+    return SortKeyOf(a) < SortKeyOf(b);
 }
 
 void Objector::Draw(Bitmap& target, Rectangle& camera, const Lifeline& cameraOwner) {
@@ -267,6 +294,7 @@ void Objector::Remove(int uid) {
     removals.push_back(std::move(*found));
     lives.erase(lives.begin() + (found - list.begin()));
     list.erase(found);
+    ++version;
 }
 
 GameObject* Objector::Get(const std::string& name, int n) const {
@@ -297,6 +325,7 @@ std::optional<Exception> Objector::DestroyAll() {
         std::unique_ptr<GameObject> object = std::move(from.back());
         from.pop_back();
         if (&from == &list) lives.pop_back();
+        ++version;
         object->MarkRemoved();
         auto failure = DestroyObject(state, std::move(object));
         if (failure && !first) first = std::move(failure);
