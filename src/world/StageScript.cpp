@@ -174,10 +174,12 @@ int ColourKey(std::string_view key) {
 }
 
 int CellIndex(lua_State* L) {
-    const SMapTile& cell = *Cell(L);
+    Cell(L);
     // The key stays on the stack, so its bytes stay put.
     const std::string_view key = script::CheckKeyView(L);
     if (script::FindInMetatable(L)) return 1;
+    // Fetched again after the key, whose conversion may run a collection step.
+    const SMapTile& cell = *Cell(L);
     switch (ColourKey(key)) {
     case 1:
         lua_pushinteger(L, cell.Border());
@@ -192,10 +194,11 @@ int CellIndex(lua_State* L) {
 }
 
 int CellNewIndex(lua_State* L) {
-    SMapTile& cell = *Cell(L);
+    Cell(L);
     const int which = ColourKey(script::CheckKeyView(L));
     if (!which) script::RaiseInvalidKey(L);
     const int colour = script::CheckInt(L, 3);
+    SMapTile& cell = *Cell(L);
     if (which == 1)
         cell.SetBorder(colour);
     else
