@@ -127,6 +127,11 @@ bool SameClass(const char* made, const char* asked) {
     return std::strcmp(made, asked) == 0;
 }
 
+void CheckNull(lua_State* L, int position, const char* className, bool allowNull) {
+    if (!allowNull)
+        luaL_error(L, "at position %d in stack: expected valid %s, got null", position, className);
+}
+
 void RaiseNotBox(lua_State* L, int position, const char* className) {
     luaL_typerror(L, position, className);
     __builtin_unreachable(); // luaL_typerror does not return

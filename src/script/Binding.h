@@ -60,6 +60,8 @@ template <class T> void PushObject(lua_State* L, T* object, bool borrowed, const
 namespace detail {
 bool SameClass(const char* made, const char* asked);
 [[noreturn]] void RaiseNotBox(lua_State* L, int position, const char* className);
+// Raises the null error for a stale box unless null is allowed.
+void CheckNull(lua_State* L, int position, const char* className, bool allowNull);
 } // namespace detail
 
 // The box at `position` when it is a genuine box made for `className`, else null. The metatable
@@ -90,11 +92,13 @@ inline bool IsStale(const Box* box) {
 
 // Fetches the object of the box at `position`; a null or dead object raises
 // "at position %d in stack: expected valid %s, got null" unless allowed, and then returns null.
-template <class T> T* CheckBox(lua_State* L, int position, const char* className, bool allowNull = false) {
+// Inline with the rare path out of line: the receiver of every property read passes here.
+template <class T>
+[[gnu::always_inline]] inline T* CheckBox(lua_State* L, int position, const char* className,
+                                          bool allowNull = false) {
     Box* box = CheckBoxRaw(L, position, className);
-    if (IsStale(box)) {
-        if (!allowNull)
-            luaL_error(L, "at position %d in stack: expected valid %s, got null", position, className);
+    if (IsStale(box)) [[unlikely]] {
+        detail::CheckNull(L, position, className, allowNull);
         return nullptr;
     }
     return static_cast<T*>(box->object);
