@@ -65,8 +65,8 @@ int Create(lua_State* L) {
 
 int Index(lua_State* L) {
     Bitmap& self = Self(L);
-    const std::string_view key = luaL_checklstring(L, 2, nullptr);
-    if (script::PushMetatableEntry(L)) return 1;
+    const std::string_view key = script::CheckKey(L);
+    if (script::FindInMetatable(L)) return 1;
     if (key == "Width") {
         lua_pushinteger(L, self.Width());
     } else if (key == "Height") {
@@ -178,6 +178,14 @@ int DrawTrans(lua_State* L) {
 
 int DrawPrimitive(lua_State* L) {
     Bitmap& self = Self(L);
+    // A box answers by the class it was made for: one look at it settles both questions.
+    if (const script::Box* box = script::ToBox(L, 2, rectangleClass); box && !script::IsStale(box)) {
+        const Rectangle& r = *static_cast<const Rectangle*>(box->object);
+        const int colour = script::CheckInt(L, 4);
+        const int mode = script::CheckInt(L, 3);
+        self.DrawRectangle({r.x, r.y, r.width, r.height}, mode, colour);
+        return 0;
+    }
     if (script::IsClass(L, 2, pointClass)) {
         const Point& p = PointAt(L, 2);
         if (lua_gettop(L) <= 3) {

@@ -138,56 +138,64 @@ void RegisterClass(lua_State* L, const char* name, const luaL_Reg* methods, cons
     }
 }
 
-void PushBox(lua_State* L, void* object, bool borrowed, const char* className, const Lifeline* life,
-             void (*release)(void*)) {
-    // The lifeline is read before the allocation: a collection step it starts may free the
-    // object, and the box then records the life that has just ended.
-    const std::uint32_t lifeIndex = life ? life->Index() : 0;
-    const std::uint32_t lifeGeneration = life ? life->Generation() : 0;
+namespace {
+// Pushes a new box with the given life; `name` is the stack position of the class name as a Lua
+// string, or 0 to push it from `className`.
+void PushNewBox(lua_State* L, void* object, bool borrowed, const char* className, bool hasLife,
+                std::uint32_t lifeIndex, std::uint32_t lifeGeneration, int name, void (*release)(void*)) {
     // lua_newuserdata raises Lua's own memory error when it has no memory left.
     auto* box = static_cast<Box*>(lua_newuserdata(L, sizeof(Box)));
     box->className = className;
     box->object = object;
     box->borrowed = borrowed;
-    box->hasLife = life != nullptr;
+    box->hasLife = hasLife;
     box->lifeIndex = lifeIndex;
     box->lifeGeneration = lifeGeneration;
     // Entered only once the box exists: when it cannot be made, the caller still owns the object.
     box->ownedSlot = !borrowed && object && release ? EnterOwned(object, release) : 0;
-    luaL_getmetatable(L, className);
+    // The same registry read as luaL_getmetatable, without hashing the name again.
+    if (name != 0) {
+        lua_pushvalue(L, name);
+        lua_gettable(L, LUA_REGISTRYINDEX);
+    } else {
+        luaL_getmetatable(L, className);
+    }
     if (lua_istable(L, -1))
         lua_setmetatable(L, -2);
     else
         lua_pop(L, 1);
 }
+} // namespace
 
-void PushBoxGuardedLike(lua_State* L, void* object, bool borrowed, const char* className, const Box& guard) {
-    PushBox(L, object, borrowed, className, nullptr, nullptr);
-    auto* box = static_cast<Box*>(lua_touserdata(L, -1));
-    box->hasLife = guard.hasLife;
-    box->lifeIndex = guard.lifeIndex;
-    box->lifeGeneration = guard.lifeGeneration;
+void PushBox(lua_State* L, void* object, bool borrowed, const char* className, const Lifeline* life,
+             void (*release)(void*)) {
+    // The lifeline is read before the allocation: a collection step it starts may free the
+    // object, and the box then records the life that has just ended.
+    PushNewBox(L, object, borrowed, className, life != nullptr, life ? life->Index() : 0,
+               life ? life->Generation() : 0, 0, release);
 }
 
-Box* CheckBoxRaw(lua_State* L, int position, const char* className) {
-    // The class a box was made for decides, not its metatable: that is both safe against a
-    // metatable swapped by the debug library and cheaper than a registry lookup per argument.
-    Box* box = ToBox(L, position, className);
-    if (!box) luaL_typerror(L, position, className);
-    return box;
+void PushBoxGuardedLike(lua_State* L, void* object, bool borrowed, const char* className, const Box& guard,
+                        int name) {
+    PushNewBox(L, object, borrowed, className, guard.hasLife, guard.lifeIndex, guard.lifeGeneration, name,
+               nullptr);
 }
 
-Box* ToBox(lua_State* L, int position, const char* className) {
-    if (lua_type(L, position) != LUA_TUSERDATA || lua_objlen(L, position) != sizeof(Box)) return nullptr;
-    auto* box = static_cast<Box*>(lua_touserdata(L, position));
-    // Class names are static strings, usually the very same one: the pointers decide first.
-    return box->className == className || std::strcmp(box->className, className) == 0 ? box : nullptr;
+namespace detail {
+bool SameClass(const char* made, const char* asked) {
+    return std::strcmp(made, asked) == 0;
 }
 
-bool IsStale(const Box* box) {
-    return box->object == nullptr ||
-           (box->hasLife && !Lifeline::IsAlive(box->lifeIndex, box->lifeGeneration));
+void CheckNull(lua_State* L, int position, const char* className, bool allowNull) {
+    if (!allowNull)
+        luaL_error(L, "at position %d in stack: expected valid %s, got null", position, className);
 }
+
+void RaiseNotBox(lua_State* L, int position, const char* className) {
+    luaL_typerror(L, position, className);
+    __builtin_unreachable(); // luaL_typerror does not return
+}
+} // namespace detail
 
 int CollectForeignBox(lua_State* L) {
     // A box whose metatable was swapped through the debug library still owns its object.

@@ -19,6 +19,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/Exception.h"
@@ -55,8 +56,10 @@ void PushBox(lua_State* L, void* object, bool borrowed, const char* className, c
              void (*release)(void*) = nullptr);
 
 // Pushes a new box guarded by the same lifeline as `guard`: for an object inside a container that
-// was itself reached through `guard` (a table node inside a tree, say).
-void PushBoxGuardedLike(lua_State* L, void* object, bool borrowed, const char* className, const Box& guard);
+// was itself reached through `guard` (a table node inside a tree, say). A loop that pushes many
+// boxes of one class may pass the stack position of the class name pushed as a Lua string.
+void PushBoxGuardedLike(lua_State* L, void* object, bool borrowed, const char* className, const Box& guard,
+                        int name = 0);
 
 // The common case: an object that carries its own `lifeline` member.
 template <class T> void PushObject(lua_State* L, T* object, bool borrowed, const char* className) {
@@ -75,23 +78,48 @@ void Disown(Box* box);
 // its only Lua state.
 void ReleaseUncollected();
 
-// The box at `position`, which must be a box of `className` (standard argument error otherwise).
-Box* CheckBoxRaw(lua_State* L, int position, const char* className);
+namespace detail {
+bool SameClass(const char* made, const char* asked);
+[[noreturn]] void RaiseNotBox(lua_State* L, int position, const char* className);
+// Raises the null error for a stale box unless null is allowed.
+void CheckNull(lua_State* L, int position, const char* className, bool allowNull);
+} // namespace detail
 
 // The box at `position` when it is a genuine box made for `className`, else null. The metatable
-// alone does not prove it: the debug library can give any userdata any metatable.
-Box* ToBox(lua_State* L, int position, const char* className);
+// alone does not prove it: the debug library can give any userdata any metatable. Inline, like
+// the two below: every property read of every box passes here.
+inline Box* ToBox(lua_State* L, int position, const char* className) {
+    // Only full and light userdata have an address, and a light one has no size.
+    auto* box = static_cast<Box*>(lua_touserdata(L, position));
+    if (!box || lua_objlen(L, position) != sizeof(Box)) return nullptr;
+    // Class names are static strings, usually the very same one: the pointers decide first.
+    return box->className == className || detail::SameClass(box->className, className) ? box : nullptr;
+}
+
+// The box at `position`, which must be a box of `className` (standard argument error otherwise).
+inline Box* CheckBoxRaw(lua_State* L, int position, const char* className) {
+    // The class a box was made for decides, not its metatable: that is both safe against a
+    // metatable swapped by the debug library and cheaper than a registry lookup per argument.
+    Box* box = ToBox(L, position, className);
+    if (!box) detail::RaiseNotBox(L, position, className);
+    return box;
+}
 
 // True when the box's object is gone or null.
-bool IsStale(const Box* box);
+inline bool IsStale(const Box* box) {
+    return box->object == nullptr ||
+           (box->hasLife && !Lifeline::IsAlive(box->lifeIndex, box->lifeGeneration));
+}
 
 // Fetches the object of the box at `position`; a null or dead object raises
 // "at position %d in stack: expected valid %s, got null" unless allowed, and then returns null.
-template <class T> T* CheckBox(lua_State* L, int position, const char* className, bool allowNull = false) {
+// Inline with the rare path out of line: the receiver of every property read passes here.
+template <class T>
+[[gnu::always_inline]] inline T* CheckBox(lua_State* L, int position, const char* className,
+                                          bool allowNull = false) {
     Box* box = CheckBoxRaw(L, position, className);
-    if (IsStale(box)) {
-        if (!allowNull)
-            luaL_error(L, "at position %d in stack: expected valid %s, got null", position, className);
+    if (IsStale(box)) [[unlikely]] {
+        detail::CheckNull(L, position, className, allowNull);
         return nullptr;
     }
     return static_cast<T*>(box->object);
@@ -118,6 +146,31 @@ int MethodIndex(lua_State* L);
 
 // Looks key (at 2) up in the metatable of the value at 1 and pushes it; false when absent.
 bool PushMetatableEntry(lua_State* L);
+
+// The key at 2 of an __index or __newindex call as a string (numbers converted in place); the
+// standard argument error for anything else.
+inline const char* CheckKey(lua_State* L) {
+    const char* key = lua_tolstring(L, 2, nullptr);
+    return key ? key : luaL_checklstring(L, 2, nullptr);
+}
+
+// The same key with its length, for keys compared with embedded zero bytes counted.
+inline std::string_view CheckKeyView(lua_State* L) {
+    size_t length = 0;
+    const char* key = lua_tolstring(L, 2, &length);
+    if (!key) key = luaL_checklstring(L, 2, &length);
+    return {key, length};
+}
+
+// The look-up of PushMetatableEntry for an __index that returns one value: true with the entry
+// on top; false when absent, leaving two values above the key (the caller pushes its own result
+// and returns it). Saves the clean-up on the path every property read takes.
+inline bool FindInMetatable(lua_State* L) {
+    if (!lua_getmetatable(L, 1)) return false;
+    lua_pushvalue(L, 2);
+    lua_rawget(L, -2);
+    return lua_type(L, -1) != LUA_TNIL;
+}
 
 // Raises "%s is an invalid index" (or the class's own format) with the key at 2.
 [[noreturn]] void RaiseInvalidKey(lua_State* L, const char* format = "%s is an invalid index");

@@ -23,18 +23,20 @@ int PointCreate(lua_State* L) {
     return 1;
 }
 
-std::int32_t* PointField(lua_State* L, Point& point) {
-    const char* key = luaL_checklstring(L, 2, nullptr);
-    if (!std::strcmp(key, "X")) return &point.x;
-    if (!std::strcmp(key, "Y")) return &point.y;
+// The field a key names: a one-letter compare instead of a string compare per field.
+std::int32_t* PointField(Point& point, const char* key) {
+    if (key[0] != '\0' && key[1] == '\0') {
+        if (key[0] == 'X') return &point.x;
+        if (key[0] == 'Y') return &point.y;
+    }
     return nullptr;
 }
 
 int PointIndex(lua_State* L) {
     Point& point = *script::CheckBox<Point>(L, 1, pointClass);
-    luaL_checklstring(L, 2, nullptr);
-    if (script::PushMetatableEntry(L)) return 1;
-    std::int32_t* field = PointField(L, point);
+    const char* key = script::CheckKey(L);
+    if (script::FindInMetatable(L)) return 1;
+    std::int32_t* field = PointField(point, key);
     if (!field) script::RaiseInvalidKey(L, "%s is not a valid index");
     lua_pushinteger(L, *field);
     return 1;
@@ -42,7 +44,7 @@ int PointIndex(lua_State* L) {
 
 int PointNewIndex(lua_State* L) {
     Point& point = *script::CheckBox<Point>(L, 1, pointClass);
-    std::int32_t* field = PointField(L, point);
+    std::int32_t* field = PointField(point, script::CheckKey(L));
     if (!field) script::RaiseInvalidKey(L, "%s is not a valid index");
     *field = script::CheckInt(L, 3);
     return 0;
@@ -95,17 +97,24 @@ int RectangleCreate(lua_State* L) {
 }
 
 std::int32_t* RectangleField(Rectangle& rectangle, const char* key) {
-    if (!std::strcmp(key, "X")) return &rectangle.x;
-    if (!std::strcmp(key, "Y")) return &rectangle.y;
-    if (!std::strcmp(key, "Width")) return &rectangle.width;
-    if (!std::strcmp(key, "Height")) return &rectangle.height;
-    return nullptr;
+    switch (key[0]) {
+    case 'X':
+        return key[1] == '\0' ? &rectangle.x : nullptr;
+    case 'Y':
+        return key[1] == '\0' ? &rectangle.y : nullptr;
+    case 'W':
+        return !std::strcmp(key, "Width") ? &rectangle.width : nullptr;
+    case 'H':
+        return !std::strcmp(key, "Height") ? &rectangle.height : nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 int RectangleIndex(lua_State* L) {
     Rectangle& rectangle = *script::CheckBox<Rectangle>(L, 1, rectangleClass);
-    const char* key = luaL_checklstring(L, 2, nullptr);
-    if (script::PushMetatableEntry(L)) return 1;
+    const char* key = script::CheckKey(L);
+    if (script::FindInMetatable(L)) return 1;
     if (!std::strcmp(key, "XY")) {
         script::PushPoint(L, Point{rectangle.x, rectangle.y});
         return 1;
@@ -118,7 +127,7 @@ int RectangleIndex(lua_State* L) {
 
 int RectangleNewIndex(lua_State* L) {
     Rectangle& rectangle = *script::CheckBox<Rectangle>(L, 1, rectangleClass);
-    const char* key = luaL_checklstring(L, 2, nullptr);
+    const char* key = script::CheckKey(L);
     if (!std::strcmp(key, "XY")) {
         const Point& point = *script::CheckBox<Point>(L, 3, pointClass);
         rectangle.x = point.x;

@@ -36,8 +36,11 @@ const char* const keyNames[keyCount] = {nullptr,      "Tovik",      "Initialize"
 const char keysTag = 0; // its address is the table's key in the registry
 
 // Pushes the table of keys, making it on first use (or again, if a script replaced it through
-// the debug library); returns its stack position.
-int PushKeys(lua_State* L) {
+// the debug library), and then every key after it: key k sits at the returned position + k, so a
+// lookup copies a stack slot instead of reading the table.
+int PushKeys(lua_State* L, int last = keyCount - 1) {
+    // The keys, and the ordinary room of a call for the work done above them.
+    luaL_checkstack(L, keyCount + LUA_MINSTACK, "too many nested calls");
     lua_pushlightuserdata(L, const_cast<char*>(&keysTag));
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_istable(L, -1)) {
@@ -51,12 +54,20 @@ int PushKeys(lua_State* L) {
         lua_pushvalue(L, -2);
         lua_rawset(L, LUA_REGISTRYINDEX);
     }
-    return lua_gettop(L);
+    const int keys = lua_gettop(L);
+    for (int key = 1; key <= last; ++key)
+        lua_rawgeti(L, keys, key);
+    return keys;
+}
+
+// Pushes key `key` of the keys at `keys`.
+void PushKey(lua_State* L, int keys, int key) {
+    lua_pushvalue(L, keys + key);
 }
 
 // Pushes table[key] the ordinary way (metamethods included).
 void GetKey(lua_State* L, int table, int keys, int key) {
-    lua_rawgeti(L, keys, key);
+    PushKey(L, keys, key);
     lua_gettable(L, table);
 }
 
@@ -88,10 +99,9 @@ GameObject::~GameObject() {
 void GameObject::PushTable(int keys) {
     const Lifeline::Watch self = lifeline.Watched();
     // Tovik is read the ordinary way, which may run a script: the record is checked afterwards.
-    lua_rawgeti(L, keys, tovikKey);
+    PushKey(L, keys, tovikKey);
     lua_gettable(L, LUA_GLOBALSINDEX);
     if (!self.Alive()) {
-        lua_pop(L, 1);
         lua_pushnil(L);
         return;
     }
@@ -102,22 +112,27 @@ void GameObject::PushTable(int keys) {
         lua_pushinteger(L, uid);
         lua_gettable(L, -2);
     }
-    lua_remove(L, -2);
+    // Tovik and the environment stay below the table: the callers' stack resets take them.
     lua_rawgeti(L, LUA_REGISTRYINDEX, nameReference);
     lua_gettable(L, -2);
-    lua_remove(L, -2);
 }
 
 void GameObject::PushScriptTable() {
-    const int keys = PushKeys(L);
-    PushTable(keys);
-    lua_remove(L, keys);
+    const int top = lua_gettop(L);
+    PushTable(PushKeys(L, tovikKey));
+    lua_replace(L, top + 1);
+    lua_settop(L, top + 1);
 }
 
-bool GameObject::Call(int key, const char* function, int first, int second, bool synchronize) {
+int GameObject::PushPassKeys(lua_State* L) {
+    return PushKeys(L);
+}
+
+bool GameObject::Call(int key, const char* function, int first, int second, bool synchronize, int keys) {
     const Lifeline::Watch self = lifeline.Watched();
     StackGuard guard(L);
-    const int keys = PushKeys(L);
+    if (keys == 0) keys = PushKeys(L);
+    const int base = lua_gettop(L); // the keys pushed here stay for the synchronisation
     PushTable(keys);
     if (!self.Alive()) return false;
     const int table = lua_gettop(L);
@@ -140,9 +155,8 @@ bool GameObject::Call(int key, const char* function, int first, int second, bool
         }
     }
     if (!self.Alive()) return false;
-    // The keys stay on the stack for the synchronisation, which fetches the table afresh: the
-    // call may have replaced it.
-    lua_settop(L, keys);
+    // The synchronisation fetches the table afresh: the call may have replaced it.
+    lua_settop(L, base);
     if (synchronize) ReadFields(keys);
     return true;
 }
@@ -155,16 +169,16 @@ void GameObject::Initialize(int extra) {
     if (self.Alive()) Call(initializeKey, nullptr, box, extra, true);
 }
 
-void GameObject::Update() {
-    Call(updateKey, nullptr, 0, 0, true);
+void GameObject::Update(int keys) {
+    Call(updateKey, nullptr, 0, 0, true, keys);
 }
 
-void GameObject::Draw(int target, int camera) {
-    Call(drawKey, nullptr, target, camera, true);
+void GameObject::Draw(int target, int camera, int keys) {
+    Call(drawKey, nullptr, target, camera, true, keys);
 }
 
-void GameObject::Fire(const char* handler, int argument) {
-    Call(0, handler, argument, 0, true);
+void GameObject::Fire(const char* handler, int argument, int keys) {
+    Call(0, handler, argument, 0, true, keys);
 }
 
 void GameObject::CallDestroy() {
@@ -205,26 +219,32 @@ void StoreLocation(lua_State* L, ObjectFields& fields) {
 // The synchronisation of a script table without a metatable: its reads run no script and
 // allocate nothing, so the record cannot go while they run and needs no checks between them.
 void ReadRaw(lua_State* L, int table, int keys, ObjectFields& fields) {
+    // With room for all nine values they stay until one reset at the end.
+    const bool keep = lua_checkstack(L, 9) != 0;
     const auto read = [&](int key) {
-        lua_rawgeti(L, keys, key);
+        PushKey(L, keys, key);
         lua_rawget(L, table);
+    };
+    const auto done = [&] {
+        if (!keep) lua_pop(L, 1);
     };
     read(locationKey);
     StoreLocation(L, fields);
-    lua_pop(L, 1);
+    done();
     for (const auto& entry : sizes) {
         read(entry.key);
         fields.*entry.field = ReadInteger(L, entry.fallback);
-        lua_pop(L, 1);
+        done();
     }
     read(alwaysDrawKey);
     fields.alwaysDraw = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 1);
+    done();
     for (const auto& entry : teams) {
         read(entry.key);
         fields.*entry.field = ReadInteger(L, entry.fallback);
-        lua_pop(L, 1);
+        done();
     }
+    lua_settop(L, table);
 }
 
 } // namespace
@@ -237,6 +257,7 @@ void GameObject::ReadFields(int keys) {
     if (lua_type(L, table) == LUA_TTABLE) {
         if (!lua_getmetatable(L, table)) {
             ReadRaw(L, table, keys, fields);
+            ++synchronizations;
             return;
         }
         lua_pop(L, 1);
@@ -261,4 +282,5 @@ void GameObject::ReadFields(int keys) {
         if (!self.Alive()) return;
         fields.*entry.field = ReadInteger(L, entry.fallback);
     }
+    ++synchronizations;
 }

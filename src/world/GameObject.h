@@ -55,11 +55,12 @@ class GameObject {
 
     // The script calls, each followed by a synchronisation unless noted. `extra`, `argument`,
     // `target` and `camera` are absolute stack positions of the values to pass; 0 passes nothing.
+    // `keys` is the stack position PushPassKeys returned for a walk over many objects, or 0.
     void Initialize(int extra);
-    void Update();
-    void Draw(int target, int camera);
+    void Update(int keys = 0);
+    void Draw(int target, int camera, int keys = 0);
     // Calls the handler named `handler` ("On" and the event's name) with the argument.
-    void Fire(const char* handler, int argument);
+    void Fire(const char* handler, int argument, int keys = 0);
     // The Destroy handler, without a synchronisation.
     void CallDestroy();
     // Reads the mirrored fields from the script table, in order; a value of the wrong kind raises
@@ -69,15 +70,25 @@ class GameObject {
     // Pushes the script table, the environment's field named after the object.
     void PushScriptTable();
 
+    // How many synchronisations of any object have completed so far: fields change only through
+    // them, so a caller that saw the count move by exactly one over a call knows the call's own
+    // synchronisation was the only one.
+    static std::uint64_t Synchronizations() { return synchronizations; }
+
+    // Pushes the names every call and synchronisation looks up, for a walk to hand to each call
+    // (they stay valid for as long as they stay on the stack); returns their position.
+    static int PushPassKeys(lua_State* L);
+
     Lifeline lifeline;
 
   private:
-    // Pushes the script table, given the stack position of the interned keys.
+    // Pushes the script table, given the stack position of the keys (see PushKeys); the values
+    // it was reached through stay below it, for the caller's stack reset to take.
     void PushTable(int keys);
     // Calls the script table's function (skipped when nil) named by interned key `key`, or by
     // `function` when `key` is 0, with the values at the given stack positions after the table,
     // then synchronises when asked; returns false when the object died meanwhile.
-    bool Call(int key, const char* function, int first, int second, bool synchronize);
+    bool Call(int key, const char* function, int first, int second, bool synchronize, int keys = 0);
     // The synchronisation, given the stack position of the interned keys.
     void ReadFields(int keys);
 
@@ -89,4 +100,5 @@ class GameObject {
     int nameReference; // the name as a Lua string in the registry: no hashing per lookup
     ObjectFields fields;
     bool removed = false;
+    static inline std::uint64_t synchronizations = 0;
 };

@@ -80,8 +80,10 @@ class Objector::Walk {
         entries = owner.walkBuffers[owner.walkDepth].get();
         ++owner.walkDepth;
         entries->clear();
-        for (const auto& object : owner.list)
-            entries->push_back(Entry{object.get(), object->lifeline.Watched()});
+        entries->reserve(owner.list.size());
+        // From the lifelines kept beside the list: building the snapshot touches no object.
+        for (std::size_t i = 0; i < owner.list.size(); ++i)
+            entries->push_back(Entry{owner.list[i].get(), owner.lives[i]});
     }
     Walk(const Walk&) = delete;
     Walk& operator=(const Walk&) = delete;
@@ -159,7 +161,12 @@ GameObject* Objector::Add(const std::string& path, int extra) {
         script::ReleaseScriptEnvironment(state, uid);
         return nullptr;
     }
+    // Room in both first, so that the two stay in step even when memory runs out.
+    if (list.size() == list.capacity()) list.reserve(list.size() * 2 + 1);
+    if (lives.size() == lives.capacity()) lives.reserve(lives.size() * 2 + 1);
+    lives.push_back(object->lifeline.Watched());
     list.push_back(std::move(object));
+    ++version;
     return list.back().get();
 }
 
@@ -182,31 +189,62 @@ void Objector::Update() {
         if (auto failure = DestroyObject(state, std::move(object))) throw *failure;
     }
     if (!self.Alive()) return;
+    // Each object's drawing-order key is taken right after its update, while its record is at
+    // hand; they are still current at the end when the list did not change and every update saw
+    // its own synchronisation and no other.
+    bool keysCurrent = true;
+    std::vector<SortKey> keysRead;
     {
+        script::StackGuard guard(state);
+        const int keys = GameObject::PushPassKeys(state);
+        const std::uint64_t listVersion = version;
+        // The room kept from the last pass; a pass nested in this one makes its own.
+        keysRead = std::move(sortKeys);
+        keysRead.clear();
+        keysRead.reserve(list.size());
         Walk walk(*this);
-        while (GameObject* object = walk.Next())
-            object->Update();
+        while (GameObject* object = walk.Next()) {
+            const Lifeline::Watch life = object->lifeline.Watched();
+            const std::uint64_t before = GameObject::Synchronizations();
+            object->Update(keys);
+            if (!self.Alive()) return;
+            // Alive, the object has synchronised; one synchronisation in all means none other.
+            keysCurrent = keysCurrent && version == listVersion && life.Alive() &&
+                          GameObject::Synchronizations() == before + 1;
+            if (keysCurrent) keysRead.push_back(SortKeyOf(*object));
+        }
+        keysCurrent = keysCurrent && version == listVersion && keysRead.size() == list.size();
     }
-    if (self.Alive()) Sort();
+    Sort(keysCurrent ? &keysRead : nullptr);
+    sortKeys = std::move(keysRead);
 }
 
-void Objector::Sort() {
+void Objector::Sort(const std::vector<SortKey>* keys) {
     const auto before = [](const std::unique_ptr<GameObject>& a, const std::unique_ptr<GameObject>& b) {
         return DrawsBefore(*a, *b);
     };
     // Most frames change little: a list still in order is left as it is.
-    if (!std::is_sorted(list.begin(), list.end(), before)) std::sort(list.begin(), list.end(), before);
+    if (keys ? std::is_sorted(keys->begin(), keys->end()) : std::is_sorted(list.begin(), list.end(), before))
+        return;
+    std::sort(list.begin(), list.end(), before);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        lives[i] = list[i]->lifeline.Watched();
+    ++version;
+}
+
+bool Objector::SortKey::operator<(const SortKey& other) const {
+    if (rank != other.rank) return rank < other.rank;
+    if (y != other.y) return y < other.y;
+    return uid < other.uid;
+}
+
+Objector::SortKey Objector::SortKeyOf(const GameObject& object) {
+    const ObjectFields& fields = object.Fields();
+    return SortKey{Rank(fields.drawOrder), std::int64_t{fields.y} - fields.ySortValue, object.Uid()};
 }
 
 bool Objector::DrawsBefore(const GameObject& a, const GameObject& b) {
-    const ObjectFields& fa = a.Fields();
-    const ObjectFields& fb = b.Fields();
-    const int rankA = Rank(fa.drawOrder), rankB = Rank(fb.drawOrder);
-    if (rankA != rankB) return rankA < rankB;
-    const std::int64_t keyA = std::int64_t{fa.y} - fa.ySortValue;
-    const std::int64_t keyB = std::int64_t{fb.y} - fb.ySortValue;
-    if (keyA != keyB) return keyA < keyB;
-    return a.Uid() < b.Uid();
+    return SortKeyOf(a) < SortKeyOf(b);
 }
 
 void Objector::Draw(Bitmap& target, Rectangle& camera, const Lifeline& cameraOwner) {
@@ -217,12 +255,13 @@ void Objector::Draw(Bitmap& target, Rectangle& camera, const Lifeline& cameraOwn
     const int targetBox = lua_gettop(L);
     script::PushBox(L, &camera, true, "Rectangle", &cameraOwner);
     const int cameraBox = lua_gettop(L);
+    const int keys = GameObject::PushPassKeys(L);
     Walk walk(*this);
     while (GameObject* object = walk.Next()) {
         if (!cameraLife.Alive()) return;
         // Read at every object: an earlier object's Draw may have moved the camera.
         if (object->Fields().alwaysDraw || Overlaps(object->Fields(), camera))
-            object->Draw(targetBox, cameraBox);
+            object->Draw(targetBox, cameraBox, keys);
     }
 }
 
@@ -237,11 +276,13 @@ void Objector::BroadcastToTeam(const std::string& event, int argument, std::int3
 void Objector::BroadcastWhere(const std::string& event, int argument, bool toTeam, std::int32_t team,
                               std::int32_t rank) {
     const std::string handler = "On" + event;
+    script::StackGuard guard(L);
+    const int keys = GameObject::PushPassKeys(L);
     Walk walk(*this);
     while (GameObject* object = walk.Next()) {
         const ObjectFields& fields = object->Fields();
         if (!toTeam || (fields.team == team && fields.teamRank > rank))
-            object->Fire(handler.c_str(), argument);
+            object->Fire(handler.c_str(), argument, keys);
     }
 }
 
@@ -251,7 +292,9 @@ void Objector::Remove(int uid) {
     if (found == list.end()) return;
     (*found)->MarkRemoved();
     removals.push_back(std::move(*found));
+    lives.erase(lives.begin() + (found - list.begin()));
     list.erase(found);
+    ++version;
 }
 
 GameObject* Objector::Get(const std::string& name, int n) const {
@@ -281,6 +324,8 @@ std::optional<Exception> Objector::DestroyAll() {
         auto& from = list.empty() ? removals : list;
         std::unique_ptr<GameObject> object = std::move(from.back());
         from.pop_back();
+        if (&from == &list) lives.pop_back();
+        ++version;
         object->MarkRemoved();
         auto failure = DestroyObject(state, std::move(object));
         if (failure && !first) first = std::move(failure);

@@ -87,12 +87,22 @@ class Objector {
         GameObject* object;
         Lifeline::Watch life;
     };
+    // An object's place in the drawing order, DrawsBefore's three comparisons in one value.
+    struct SortKey {
+        int rank;
+        std::int64_t y;
+        int uid;
+        bool operator<(const SortKey& other) const;
+    };
+    static SortKey SortKeyOf(const GameObject& object);
     class Walk;
 
     // Calls the handler on every listed object, or on the members of a team above a rank.
     void BroadcastWhere(const std::string& event, int argument, bool toTeam, std::int32_t team,
                         std::int32_t rank);
-    void Sort();
+    // Puts the list in drawing order. `keys` holds every listed object's key in list order when
+    // the caller knows them to be current (read during the pass just ended), or is null.
+    void Sort(const std::vector<SortKey>* keys);
     // Frees the environments of objects whose creation failed with a script error.
     void ReleaseOrphans();
 
@@ -100,6 +110,13 @@ class Objector {
     const IObjectRegistry& registry;
     Stage* stage;
     std::vector<std::unique_ptr<GameObject>> list;
+    // The lifeline of each object of `list`, at the same place: a walk snapshots the list from
+    // here without reaching into every object's memory.
+    std::vector<Lifeline::Watch> lives;
+    // Bumped by every change to the list: adding, removing, reordering.
+    std::uint64_t version = 0;
+    // The update pass's drawing-order keys, kept between frames for their room.
+    std::vector<SortKey> sortKeys;
     std::vector<std::unique_ptr<GameObject>> removals;
     // One snapshot buffer per depth of nested walks, kept between frames.
     std::vector<std::unique_ptr<std::vector<Entry>>> walkBuffers;

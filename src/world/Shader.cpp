@@ -33,6 +33,8 @@ void Shader::Run(StageView& view) {
     // The key pushed once: a lookup by a string already on the stack hashes nothing.
     lua_pushliteral(state, "Shade");
     const int shadeKey = lua_gettop(state);
+    lua_pushliteral(state, "SMapTile");
+    const int cellClass = lua_gettop(state);
     if (!self.Alive() || !viewLife.Alive()) return;
     const script::Box cellGuard{"SMapTile", nullptr, true, true, viewLife.index, viewLife.generation};
     for (std::int32_t x = 0; x < columns; ++x) {
@@ -41,7 +43,7 @@ void Shader::Run(StageView& view) {
             lua_pushvalue(state, shadeKey);
             lua_gettable(state, environment);
             if (!viewLife.Alive()) return;
-            script::PushBoxGuardedLike(state, &view.At(x, y), true, "SMapTile", cellGuard);
+            script::PushBoxGuardedLike(state, &view.At(x, y), true, "SMapTile", cellGuard, cellClass);
             if (lua_pcall(state, 1, 0, 0) != 0) {
                 std::string text = script::ErrorText(state, -1);
                 lua_settop(state, guard.top);

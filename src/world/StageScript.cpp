@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/Exception.h"
 #include "graphics/Bitmap.h"
@@ -168,15 +169,17 @@ SMapTile* Cell(lua_State* L) {
 }
 
 // Which colour of a cell a key names: 1 the border, 2 the inner colour, 0 neither.
-int ColourKey(const std::string& key) {
+int ColourKey(std::string_view key) {
     return key == "Border" ? 1 : key == "Inner" ? 2 : 0;
 }
 
 int CellIndex(lua_State* L) {
     Cell(L);
-    const std::string key = script::CheckString(L, 2);
-    if (script::PushMetatableEntry(L)) return 1;
-    const SMapTile cell = *Cell(L);
+    // The key stays on the stack, so its bytes stay put.
+    const std::string_view key = script::CheckKeyView(L);
+    if (script::FindInMetatable(L)) return 1;
+    // Fetched again after the key, whose conversion may run a collection step.
+    const SMapTile& cell = *Cell(L);
     switch (ColourKey(key)) {
     case 1:
         lua_pushinteger(L, cell.Border());
@@ -192,14 +195,14 @@ int CellIndex(lua_State* L) {
 
 int CellNewIndex(lua_State* L) {
     Cell(L);
-    const std::string key = script::CheckString(L, 2);
-    const int which = ColourKey(key);
+    const int which = ColourKey(script::CheckKeyView(L));
     if (!which) script::RaiseInvalidKey(L);
     const int colour = script::CheckInt(L, 3);
+    SMapTile& cell = *Cell(L);
     if (which == 1)
-        Cell(L)->SetBorder(colour);
+        cell.SetBorder(colour);
     else
-        Cell(L)->SetInner(colour);
+        cell.SetInner(colour);
     return 0;
 }
 

@@ -27,4 +27,5 @@ return {
     { name = "less or equal", code = "return Point.Create(1, 5) <= Point.Create(1, 5)", expect = true },
     { name = "less or equal is not less-or-equal", code = "return Point.Create(1, 5) <= Point.Create(2, 3)", expect = false },
     { name = "methods win over fields", code = "return Point.Create().__name", expect = "Point" },
+    { name = "a class entry named like a field wins", code = "local p = Point.Create(1, 2) getmetatable(p).Y = 'class' return p.X .. p.Y", expect = "1class" },
 }

@@ -14,6 +14,7 @@ return {
     { name = "unknown key write", code = "Rectangle.Create().Foo = 1", error = "Foo is an invalid index" },
     { name = "method write refused", code = "Rectangle.Create().Collision = 1", error = "Collision is an invalid index" },
     { name = "__name through a box", code = "return Rectangle.Create().__name", expect = "Rectangle" },
+    { name = "a class entry named like a field wins", code = "local r = Rectangle.Create(1, 2, 3, 4) getmetatable(r).Width = 'class' return r.Height .. r.Width", expect = "4class" },
     { name = "method read", code = "local r = Rectangle.Create() return r.Collision == getmetatable(r).Collision", expect = true },
     { name = "methods are not static", code = "return Rectangle.Collision == nil", expect = true },
     { name = "touching edges do not collide", code = "return Rectangle.Create(0, 0, 10, 10):Collision(Rectangle.Create(10, 0, 10, 10))", expect = false },

@@ -117,6 +117,19 @@ TEST_F(ObjectorTest, DrawingOrder) {
     EXPECT_EQ(Trace(), "Ufirst Ulow Uk1 Un3 Un5 UtieA UtieB Un100 Ulast0 Uneg Uodd7 Umax2 Umax9");
 }
 
+TEST_F(ObjectorTest, AnObjectMovedAfterItsUpdateIsSortedByItsNewPlace) {
+    Ok("b = A{Label='b', Y=1} a = A{Label='a', Y=2} TestStage.Update()");
+    EXPECT_EQ(Order(), "b a");
+    // b has been updated when a moves it below itself and synchronises it.
+    Ok("a.Act = function() b.Location.Y = 3 b.Box:Synchronize() end TestStage.Update()");
+    EXPECT_EQ(Order(), "a b");
+    // a, moved after its update without a synchronisation, keeps its place until its next one.
+    Ok("a.Act = nil b.Act = function() a.Location.Y = 5 end TestStage.Update()");
+    EXPECT_EQ(Order(), "a b");
+    Ok("b.Act = nil TestStage.Update()");
+    EXPECT_EQ(Order(), "b a");
+}
+
 TEST_F(ObjectorTest, MirroredFieldsAndTheirDefaults) {
     Register("Bare", "Bare = {}");
     Ok("bare = O:Add('Bare')");
