@@ -2,7 +2,7 @@
 """Runs the real executable under Xvfb with one stage of N walking objects (bench/stage: a 40 x 30
 view of 16 x 16 tiles, one shader, objects whose Update moves them through Location and whose Draw
 fills a 16 x 16 rectangle) for a number of seconds, and prints passes per second and the process
-CPU time per pass, measured from the first Core.Update to the last.
+CPU time per pass, measured from the first Core.Update to the last, and the longest gap between passes.
 Usage: bench/stage_throughput.py [BUILD_DIR] [OBJECTS] [SECONDS] [copied|shared]
 The last argument chooses how Utilities.DuplicateGlobalTable makes each script's environment: a
 full copy of the globals (the default) or an empty table that reads through to them."""
@@ -29,6 +29,9 @@ local runFor = tonumber(Game:Argument(1))
 ObjectCount = tonumber(Game:Argument(2))
 ShaderPath = folder .. "Tint.lua"
 local stage, origin, first, firstClock, passes = nil, nil, nil, nil, 0
+-- The longest gap between two passes, and the gaps long enough to lose ticks (over 45 ms: the
+-- timer keeps at most three pending).
+local previous, longest, longestAt, lost = nil, 0, 0, 0
 function Core.Initialize(core)
     Game:RegisterObject(folder .. "Walker.lua", "Walker")
     stage = Stage.Create(State.Create(), folder .. "Arena.lua")
@@ -36,11 +39,18 @@ function Core.Initialize(core)
 end
 function Core.Update(core)
     if not first then first, firstClock = Game.CurrentTime, os.clock() end
+    if previous then
+        local gap = Game.CurrentTime - previous
+        if gap > longest then longest, longestAt = gap, passes end
+        if gap > 0.045 then lost = lost + 1 end
+    end
+    previous = Game.CurrentTime
     stage:Update(Game.ElapsedTime)
     passes = passes + 1
     if Game.CurrentTime - first >= runFor then
-        Game.Loggy:Write(string.format("passes %d in %.6f cpu %.6f\\n", passes - 1,
-                                       Game.CurrentTime - first, os.clock() - firstClock))
+        Game.Loggy:Write(string.format("passes %d in %.6f cpu %.6f longest %.6f over45 %d at %d\\n",
+                                       passes - 1, Game.CurrentTime - first, os.clock() - firstClock,
+                                       longest, lost, longestAt))
         Game:Quit()
     end
 end
@@ -68,10 +78,12 @@ try:
         sys.exit("the game did not finish its run")
     fields = log.split("passes ")[1].split()
     passes, elapsed, cpu = int(fields[0]), float(fields[2]), float(fields[4])
+    longest, slow, longestAt = float(fields[6]), int(fields[8]), int(fields[10])
     print("exit status: %d" % os.waitstatus_to_exitcode(status))
     print("objects: %d (environments %s)" % (objects, environments))
     print("passes per second: %.3f (%d passes in %.3f s)" % (passes / elapsed, passes, elapsed))
     print("process CPU per pass: %.3f ms (%.2f%% of one core)" % (1000 * cpu / passes, 100 * cpu / elapsed))
+    print("longest gap between passes: %.1f ms (before pass %d); gaps over 45 ms: %d" % (1000 * longest, longestAt, slow))
     with open("/proc/loadavg") as f:
         print("load average: %s" % " ".join(f.read().split()[:3]))
 finally:
