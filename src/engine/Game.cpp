@@ -102,10 +102,9 @@ Game::~Game() {
     doubleBuffer.reset();
     screenBitmap.reset();
     defaultFont.reset();
-    if (luaState) lua_close(luaState);
+    if (luaState) script::CloseState(luaState);
     luaState = nullptr;
     script::FlushDeferred();
-    script::ReleaseUncollected();
     loggy.reset();
     SaveOptions();
     options.reset();
@@ -157,6 +156,7 @@ void Game::CreateScreenManager() {
 void Game::CreateScriptHost(bool loadOptions) {
     luaState = luaL_newstate();
     if (!luaState) throw Exception("The Lua state couldn't be allocated.", "Out of memory?");
+    script::InstallReleaseAtClose(luaState);
 
     options = State::CreateWithEngineSerializers();
     if (loadOptions) {

@@ -63,13 +63,43 @@ void Disown(Box* box) {
     LeaveOwned(box);
 }
 
-void ReleaseUncollected() {
+namespace {
+// Set while CloseState closes the state: a script reaching the finalizer below through the debug
+// library at any other time must not free objects that boxes still hold.
+bool closing = false;
+
+// Frees the objects of the boxes Lua never finalized; it runs as the last finalizer of the state,
+// below any other binding call, so nothing holds their pointers. A release may run scripts (a
+// stage's objects' Destroy handlers) that make boxes Lua will not finalize either: a few more
+// rounds free those, and a script that keeps making more has the rest left to the process's end.
+int ReleaseAtClose(lua_State*) {
+    if (!closing) return 0;
     OwnedTable& table = owned();
-    auto entries = std::move(table.entries);
-    table.entries.assign(1, OwnedObject{nullptr, nullptr});
-    table.vacant.clear();
-    for (const OwnedObject& entry : entries)
-        if (entry.object) DeferRelease(entry.object, entry.release);
+    for (int round = 0; round < 8 && table.entries.size() > table.vacant.size() + 1; ++round) {
+        auto entries = std::move(table.entries);
+        table.entries.assign(1, OwnedObject{nullptr, nullptr});
+        table.vacant.clear();
+        for (const OwnedObject& entry : entries)
+            if (entry.object) DeferRelease(entry.object, entry.release);
+        FlushDeferred();
+    }
+    return 0;
+}
+} // namespace
+
+void InstallReleaseAtClose(lua_State* L) {
+    lua_newuserdata(L, 1);
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, TOVIK_FN(ReleaseAtClose));
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void CloseState(lua_State* L) {
+    closing = true;
+    lua_close(L);
+    closing = false;
     FlushDeferred();
 }
 

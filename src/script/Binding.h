@@ -72,11 +72,13 @@ void Adopt(Box* box);
 // Leaves the object of an owned box to the caller, which frees it now or later: the collector.
 void Disown(Box* box);
 
-// Frees every script-owned object whose box was never collected. Lua drops a finalizer that
-// would run past its C call limit (the object then stays unreachable for the rest of the run)
-// and never finalizes a box made while the state closes; the host calls this once it has closed
-// its only Lua state.
-void ReleaseUncollected();
+// Lua drops a finalizer that would run past its C call limit (the object then stays unreachable
+// for the rest of the run) and never finalizes a box made while the state closes. So that their
+// objects are still freed, and while the state can still run what their destructors call, the
+// host calls InstallReleaseAtClose right after creating its Lua state (its finalizer, the oldest,
+// is the last one lua_close runs) and closes the state with CloseState.
+void InstallReleaseAtClose(lua_State* L);
+void CloseState(lua_State* L);
 
 namespace detail {
 bool SameClass(const char* made, const char* asked);

@@ -105,7 +105,7 @@ TEST(DeferredRelease, WaitsForTheOutermostBindingCall) {
 
 // Lua drops the finalizer of an object that comes due while the script is at its C call limit
 // (deep recursion through pcall), so such boxes are never collected; their objects are still
-// freed once the state is closed.
+// freed when the state is closed.
 struct Counted {
     static inline int alive = 0;
     Counted() { ++alive; }
@@ -124,6 +124,7 @@ int CountedCollect(lua_State* L) {
 
 TEST(DeferredRelease, ObjectsWhoseFinalizerLuaDroppedAreFreedAfterClosing) {
     lua_State* L = luaL_newstate();
+    script::InstallReleaseAtClose(L);
     luaL_openlibs(L);
     const luaL_Reg methods[] = {{"__gc", TOVIK_FN(CountedCollect)}, {nullptr, nullptr}};
     const luaL_Reg statics[] = {{"Make", TOVIK_FN(CountedMake)}, {nullptr, nullptr}};
@@ -133,14 +134,16 @@ TEST(DeferredRelease, ObjectsWhoseFinalizerLuaDroppedAreFreedAfterClosing) {
                                "  for i = 1, 500 do local kept = Counted.Make() end "
                                "  if depth > 0 then pcall(dive, depth - 1) end "
                                "end "
-                               "for round = 1, 5 do dive(300) end"),
+                               "for round = 1, 5 do dive(300) end "
+                               // Still held at the close: its own finalizer frees it, once.
+                               "survivor = Counted.Make()"),
               0)
         << lua_tostring(L, -1);
-    lua_close(L);
-    script::FlushDeferred();
-    // The premise: some finalizers were dropped (otherwise this test shows nothing).
-    ASSERT_GT(Counted::alive, 0);
-    script::ReleaseUncollected();
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    // The premise: some finalizers were dropped besides the survivor (otherwise this shows nothing).
+    ASSERT_GT(Counted::alive, 1);
+    script::CloseState(L);
     EXPECT_EQ(Counted::alive, 0);
 }
 
