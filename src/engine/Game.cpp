@@ -102,9 +102,8 @@ Game::~Game() {
     doubleBuffer.reset();
     screenBitmap.reset();
     defaultFont.reset();
-    if (luaState) script::CloseState(luaState);
+    if (luaState) script::CloseState(luaState); // runs the releases still waiting, too
     luaState = nullptr;
-    script::FlushDeferred();
     loggy.reset();
     SaveOptions();
     options.reset();

@@ -176,14 +176,19 @@ int DrawTrans(lua_State* L) {
     return 0;
 }
 
+// Draws rectangle `r` (argument 2) with the colour at 4 and the mode at 3, read in that order.
+void DrawRectangleArgument(lua_State* L, Bitmap& self, const Rectangle& r) {
+    const int colour = script::CheckInt(L, 4);
+    const int mode = script::CheckInt(L, 3);
+    // A bad mode leaves as an engine error in the description form.
+    self.DrawRectangle({r.x, r.y, r.width, r.height}, mode, colour);
+}
+
 int DrawPrimitive(lua_State* L) {
     Bitmap& self = Self(L);
     // A box answers by the class it was made for: one look at it settles both questions.
     if (const script::Box* box = script::ToBox(L, 2, rectangleClass); box && !script::IsStale(box)) {
-        const Rectangle& r = *static_cast<const Rectangle*>(box->object);
-        const int colour = script::CheckInt(L, 4);
-        const int mode = script::CheckInt(L, 3);
-        self.DrawRectangle({r.x, r.y, r.width, r.height}, mode, colour);
+        DrawRectangleArgument(L, self, *static_cast<const Rectangle*>(box->object));
         return 0;
     }
     if (script::IsClass(L, 2, pointClass)) {
@@ -195,11 +200,7 @@ int DrawPrimitive(lua_State* L) {
             self.DrawLine(p.x, p.y, q.x, q.y, script::CheckInt(L, 4));
         }
     } else if (script::IsClass(L, 2, rectangleClass)) {
-        const Rectangle& r = RectangleAt(L, 2);
-        const int colour = script::CheckInt(L, 4);
-        const int mode = script::CheckInt(L, 3);
-        // A bad mode leaves as an engine error in the description form.
-        self.DrawRectangle({r.x, r.y, r.width, r.height}, mode, colour);
+        DrawRectangleArgument(L, self, RectangleAt(L, 2));
     }
     return 0;
 }

@@ -165,8 +165,9 @@ inline std::string_view CheckKeyView(lua_State* L) {
 }
 
 // The look-up of PushMetatableEntry for an __index that returns one value: true with the entry
-// on top; false when absent, leaving two values above the key (the caller pushes its own result
-// and returns it). Saves the clean-up on the path every property read takes.
+// on top; false when absent, leaving the metatable and the nil above the key, or nothing when
+// the value has no metatable (the caller pushes its own result and returns it). Saves the
+// clean-up on the path every property read takes.
 inline bool FindInMetatable(lua_State* L) {
     if (!lua_getmetatable(L, 1)) return false;
     lua_pushvalue(L, 2);
@@ -205,7 +206,7 @@ template <class T> int CollectBox(lua_State* L, const char* className) {
         T* object = static_cast<T*>(box->object);
         Disown(box);
         if constexpr (requires { object->lifeline.End(); }) object->lifeline.End();
-        DeferRelease(object, [](void* doomed) { delete static_cast<T*>(doomed); });
+        DeferRelease(object, &DeleteObject<T>);
     }
     return 0;
 }
