@@ -102,3 +102,45 @@ TEST(GameTimer, PendingTicksAreCappedAtThree) {
 }
 
 } // namespace
+
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include "core/RegularFile.h"
+
+namespace {
+
+TEST(RegularFile, ReadsRegularFilesWithinTheCapAndRefusesEverythingElse) {
+    TempFolder folder;
+    WriteBytes(folder / "a.bin", "abc");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "dir");
+    std::filesystem::create_symlink(folder / "a.bin", folder / "link");
+
+    std::vector<unsigned char> bytes;
+    std::string why;
+    ASSERT_TRUE(core::ReadRegularFile(folder / "a.bin", 3, bytes, why));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abc");
+    EXPECT_TRUE(core::ReadRegularFile(folder / "link", 3, bytes, why)); // a link to a file is the file
+    EXPECT_FALSE(core::ReadRegularFile(folder / "a.bin", 2, bytes, why));
+    EXPECT_EQ(why, "larger than 2 bytes");
+
+    // A FIFO with no writer would block a plain open for ever: refused at once instead.
+    const struct {
+        const char* name;
+        const char* why;
+    } refused[] = {
+        {"pipe", "not a regular file"}, {"dir", "not a regular file"}, {"/dev/zero", "not a regular file"}};
+    for (const auto& c : refused) {
+        const std::string path = c.name[0] == '/' ? c.name : folder / c.name;
+        EXPECT_FALSE(core::IsRegularFile(path)) << c.name;
+        EXPECT_EQ(core::OpenRegularFile(path), nullptr) << c.name;
+        EXPECT_FALSE(core::ReadRegularFile(path, 100, bytes, why)) << c.name;
+        EXPECT_EQ(why, c.why) << c.name;
+    }
+    EXPECT_FALSE(core::ReadRegularFile(folder / "missing", 100, bytes, why));
+    EXPECT_FALSE(core::IsRegularFile(folder / "missing"));
+}
+
+} // namespace
+#endif
