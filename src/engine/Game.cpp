@@ -17,10 +17,10 @@
 #include "engine/ScriptApi.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Font.h"
-#include "graphics/ImageFormats.h"
 #include "input/Controls.h"
 #include "input/Input.h"
 #include "input/Replay.h"
+#include "media/Media.h"
 #include "screens/Screeny.h"
 #include "script/Binding.h"
 #include "script/ScriptHost.h"
@@ -104,6 +104,7 @@ Game::~Game() {
     defaultFont.reset();
     if (luaState) script::CloseState(luaState); // runs the releases still waiting, too
     luaState = nullptr;
+    media::SetReporter(nullptr);
     loggy.reset();
     SaveOptions();
     options.reset();
@@ -138,6 +139,12 @@ void Game::OpenLogs() {
     loggy->Open("Tovik", banner + "---\n");
     loggy->Open("Debug", banner + "Debug Logging File\n---\n");
     loggy->Open("Script", banner + "Script Logging File\n---\n");
+    // Every image or sound refused or converted on loading: one line naming the file and why.
+    media::SetReporter([this](const std::string& line) {
+        if (loggy) loggy->WriteNamed(line + "\n", "Debug");
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
 }
 
 void Game::CreateInputManager() {
@@ -174,13 +181,11 @@ void Game::CreateScriptHost(bool loadOptions) {
 
 void Game::InitializeHeadless(const std::string& basePath) {
     absolutePath = basePath;
-    graphics::RegisterImageFormats();
     OpenLogs();
     CreateInputManager();
     CreateScreenManager();
     for (auto& manager : managers)
         manager->Initialize();
-    RegisterSampleFileTypes();
     // No controls file: an empty set, as a game whose file names no controls.
     controls = std::make_unique<Controls>();
     CreateScriptHost(false);
@@ -258,7 +263,6 @@ void Game::Initialize() {
     if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0)
         throw Exception("Couldn't initialize sound.");
     Log("Sound initialized.\n");
-    RegisterSampleFileTypes();
     OpenFrameSource();
 
     set_color_depth(desktop_color_depth());
@@ -270,7 +274,6 @@ void Game::Initialize() {
     // a translucent blender at full strength draws opaquely.
     set_trans_blender(0, 0, 0, 255);
     set_color_conversion(COLORCONV_TOTAL);
-    graphics::RegisterImageFormats();
 
     if (gametimer::Start() != 0) throw Exception("Couldn't initialize game timer.");
     Log("Game timer initialized.\n");

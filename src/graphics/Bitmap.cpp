@@ -8,7 +8,8 @@
 
 #include "core/Exception.h"
 #include "graphics/Graphics.h"
-#include "graphics/ImageFile.h"
+#include "graphics/ImageSurface.h"
+#include "media/Media.h"
 
 namespace {
 BITMAP* Allocate(int width, int height) {
@@ -77,8 +78,9 @@ Bitmap::Bitmap(int width, int height, int colour) : surface(Allocate(width, heig
     ReadClipFromSurface();
 }
 
-Bitmap::Bitmap(const std::string& path)
-    : surface(graphics::ImageHeaderIsSound(path) ? load_bitmap(path.c_str(), nullptr) : nullptr) {
+Bitmap::Bitmap(const std::string& path) {
+    media::Image image;
+    if (media::LoadImage(path, image)) surface = graphics::MakeSurface(image, false, false);
     if (!surface) throw Exception("Couldn't load bitmap: " + path, "Out of memory? Invalid filename?");
     ReadClipFromSurface();
 }

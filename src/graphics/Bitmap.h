@@ -22,7 +22,7 @@ class Bitmap {
     // A new surface of width x height cleared to colour. Sizes that are not positive or whose
     // surface would exceed maxSurfaceBytes are refused like a failed allocation.
     Bitmap(int width, int height, int colour);
-    // Loads an image file.
+    // Loads an image file (PNG, JPEG, BMP, TGA, PCX or LBM, recognised by its bytes).
     explicit Bitmap(const std::string& path);
     // Borrowing keeps `source` as the surface; otherwise its pixels are copied into a new one.
     Bitmap(BITMAP* source, bool borrow);

@@ -10,7 +10,8 @@
 
 #include "core/Exception.h"
 #include "graphics/Bitmap.h"
-#include "graphics/ImageFile.h"
+#include "graphics/ImageSurface.h"
+#include "media/Media.h"
 
 namespace {
 
@@ -82,18 +83,17 @@ bool HasExtension(const std::string& path, const char* lowerExtension) {
     return true;
 }
 
-// The font in the file, or null. Image fonts are loaded as the library's font loader loads them
-// (paletted images kept paletted), checked, and only then grabbed.
+// The font in the file, or null. Image fonts go through the media layer like every image:
+// paletted images become 8-bit bitmaps of their indices (index 255 frames the glyph boxes), images
+// with alpha stay 32-bit; they are checked, and only then grabbed.
 FONT* LoadGlyphs(const std::string& path) {
-    if (!graphics::ImageHeaderIsSound(path)) return nullptr;
     if (IsFontFormat(path)) {
         if (HasExtension(path, ".fnt") && !GrxFontIsSound(path)) return nullptr;
         return load_font(path.c_str(), nullptr, nullptr);
     }
-    const int conversion = get_color_conversion();
-    set_color_conversion(COLORCONV_MOST | COLORCONV_KEEP_TRANS);
-    BITMAP* image = load_bitmap(path.c_str(), nullptr);
-    set_color_conversion(conversion);
+    media::Image decoded;
+    if (!media::LoadImage(path, decoded)) return nullptr;
+    BITMAP* image = graphics::MakeSurface(decoded, true, true);
     if (!image) return nullptr;
     FONT* glyphs = HasGlyphBox(image) ? grab_font_from_bitmap(image) : nullptr;
     destroy_bitmap(image);

@@ -1,7 +1,6 @@
 #include "sound/Sample.h"
 
 #include <allegro.h>
-#include <logg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 
 #include "core/DataFile.h"
 #include "core/Exception.h"
+#include "media/Media.h"
 
 namespace {
 
@@ -67,8 +67,15 @@ void SynthesizeTones(const ToneSequence& tones, std::vector<std::uint8_t>& buffe
 }
 
 std::unique_ptr<Sample> Sample::Load(const std::string& path) {
-    SAMPLE* sound = load_sample(path.c_str());
+    media::Sound decoded;
+    if (!media::LoadSound(path, decoded)) return nullptr;
+    SAMPLE* sound = create_sample(decoded.bits, decoded.channels == 2 ? 1 : 0, decoded.rate,
+                                  static_cast<int>(decoded.frames));
     if (!sound) return nullptr;
+    if (decoded.bits == 8)
+        std::copy(decoded.data8.begin(), decoded.data8.end(), static_cast<std::uint8_t*>(sound->data));
+    else
+        std::copy(decoded.data16.begin(), decoded.data16.end(), static_cast<std::uint16_t*>(sound->data));
     return std::make_unique<Sample>(sound);
 }
 
@@ -149,8 +156,4 @@ void Sample::SaveToFile(const std::string& path) const {
             file.WriteShort(data[i] ^ 0x8000);
     }
     file.Close();
-}
-
-void RegisterSampleFileTypes() {
-    register_sample_file_type("ogg", logg_load, nullptr);
 }

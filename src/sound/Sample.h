@@ -1,4 +1,4 @@
-// A digital sound: loaded through the library or synthesised as a run of tone segments, played
+// A digital sound: loaded from a sound file or synthesised as a run of tone segments, played
 // through the library's voices and saved as a RIFF WAVE file.
 #pragma once
 #include <cstdint>
@@ -37,8 +37,8 @@ class Sample {
     // The longest synthesised buffer: over three minutes at 44,100 samples a second.
     static constexpr std::int64_t maxLength = 1 << 23;
 
-    // Loads a sound file in any format the library reads (WAVE, VOC and, once registered, Ogg
-    // Vorbis). Null when the library cannot read it.
+    // Loads a sound file (WAV of every common kind, Ogg Vorbis, Opus, FLAC, AIFF, VOC), recognised
+    // by its bytes. Null when it cannot be read; the media layer has reported why.
     static std::unique_ptr<Sample> Load(const std::string& path);
     // A new 8-bit mono sample holding the tone sequence. Throws Exception("Couldn't allocate
     // sample.", ...) for a rate or length out of range or when the library has no memory.
@@ -70,6 +70,3 @@ class Sample {
     SAMPLE* sound;
     bool borrowedSound = false;
 };
-
-// Lets the library's loader read Ogg Vorbis files (.ogg) beside its own formats.
-void RegisterSampleFileTypes();

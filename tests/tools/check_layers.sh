@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Includes point down only: core <- script <- subsystems <- engine. Prints every include that
+# Includes point down only: core <- script <- subsystems <- engine; the media layer (decoders)
+# stands on core alone and serves graphics and sound. Prints every include that
 # points up or sideways into a folder it may not use, and fails when there is one.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/../../src" && pwd)"
@@ -8,11 +9,13 @@ src="$(cd "$(dirname "$0")/../../src" && pwd)"
 allowed() {
     case "$1" in
     core) echo "" ;;
+    media) echo "core" ;;
     script) echo "core" ;;
     engine) echo "*" ;;
     world) echo "core script graphics input state" ;;
     screens) echo "core script graphics input" ;;
     gui) echo "core script graphics" ;;
+    graphics | sound) echo "core script media" ;;
     *) echo "core script" ;;
     esac
 }

@@ -1,0 +1,65 @@
+// The media layer: image and sound files read once (regular files only, within a size cap),
+// recognised by their bytes rather than their names, and decoded into plain pixel or sample
+// buffers that the graphics and sound subsystems turn into the library's bitmaps and samples.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace media {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// The largest file read and the most pixels an image may have (8192 x 8192).
+constexpr std::size_t maxFileBytes = std::size_t{256} << 20;
+constexpr std::uint64_t maxPixels = std::uint64_t{1} << 26;
+// The most decoded sound data kept, in bytes.
+constexpr std::uint64_t maxSoundBytes = std::uint64_t{256} << 20;
+// The fastest sample rate the mixer can play without wrapping its 19.12 fixed point step.
+constexpr int maxSoundRate = (1 << 19) - 1;
+
+struct Image {
+    int width = 0, height = 0;
+    // Four bytes a pixel, red, green, blue, alpha, rows from the top. Alpha is 255 where the file
+    // has none.
+    std::vector<std::uint8_t> rgba;
+    // Whether the file carries transparency (an alpha channel or transparent colours).
+    bool hasAlpha = false;
+    // For paletted images, one palette index a pixel and the palette (red, green, blue, alpha for
+    // each of at most 256 entries) the pixels came from; empty otherwise.
+    std::vector<std::uint8_t> indices;
+    std::vector<std::uint8_t> palette;
+    const char* format = "";
+    // What was converted on the way (16-bit channels rounded, ...); empty when nothing was.
+    std::string note;
+};
+
+struct Sound {
+    int bits = 16;    // 8: unsigned bytes, 128 the zero line; 16: unsigned, 32768 the zero line
+    int channels = 1; // 1 or 2, interleaved left, right
+    int rate = 0;     // frames a second
+    std::size_t frames = 0;
+    std::vector<std::uint8_t> data8;
+    std::vector<std::uint16_t> data16;
+    const char* format = "";
+    std::string note;
+};
+
+// Decode bytes already in memory. On failure they return false with the reason in `why`.
+bool DecodeImage(Bytes bytes, Image& image, std::string& why);
+bool DecodeSound(Bytes bytes, Sound& sound, std::string& why);
+
+// Read and decode a file. A refused file, and one decoded with a conversion, is reported as one
+// line "<path>: <reason>" through the reporter.
+bool LoadImage(const std::string& path, Image& image);
+bool LoadSound(const std::string& path, Sound& sound);
+
+// Where report lines go (the engine sends them to its debug log and the terminal); nowhere until
+// set. Returns the previous one.
+using Reporter = std::function<void(const std::string& line)>;
+Reporter SetReporter(Reporter reporter);
+
+} // namespace media

@@ -1,0 +1,237 @@
+// Images and sounds decode exactly: fixtures made at test time by ImageMagick, sox, Pillow and a
+// few lines of Python (tests/media/make_fixtures.py), each compared pixel by pixel or sample by
+// sample with its reference decode. Damaged files are refused with the scripts' usual errors and
+// one line saying why; no cut or overwritten file can crash a decoder.
+#include <allegro.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ScriptFixture.h"
+#include "graphics/Bitmap.h"
+#include "media/Media.h"
+
+namespace {
+
+std::string Fixtures() {
+    static TempFolder folder;
+    static const bool made =
+        std::system(
+            ("'" TOVIK_PYTHON "' '" TOVIK_SOURCE_ROOT "/tests/media/make_fixtures.py' '" + folder.path + "'")
+                .c_str()) == 0;
+    if (!made) ADD_FAILURE() << "the fixture script failed (needs ImageMagick, sox and python3-pil)";
+    return folder.path;
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadBytes(path));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::uint32_t Le32(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+TEST(Media, ImagesOfEveryFormatMatchTheirReferenceDecode) {
+    const std::string dir = Fixtures();
+    const auto cases = Lines(dir + "images.txt");
+    ASSERT_FALSE(cases.empty());
+    for (const std::string& line : cases) {
+        std::istringstream fields(line);
+        std::string name;
+        int tolerance = 0;
+        fields >> name >> tolerance;
+        SCOPED_TRACE(name);
+        const std::string expected = ReadBytes(dir + name + ".rgba");
+        media::Image image;
+        ASSERT_TRUE(media::LoadImage(dir + name, image));
+        ASSERT_EQ(image.width, static_cast<int>(Le32(expected, 0)));
+        ASSERT_EQ(image.height, static_cast<int>(Le32(expected, 4)));
+        ASSERT_EQ(image.rgba.size() + 8, expected.size());
+        int worst = 0;
+        std::size_t worstAt = 0;
+        for (std::size_t i = 0; i < image.rgba.size(); ++i) {
+            const int d = std::abs(image.rgba[i] - static_cast<unsigned char>(expected[8 + i]));
+            if (d > worst) worst = d, worstAt = i;
+        }
+        EXPECT_LE(worst, tolerance) << "pixel " << worstAt / 4 << " channel " << worstAt % 4 << ": "
+                                    << int(image.rgba[worstAt]) << " for "
+                                    << int(static_cast<unsigned char>(expected[8 + worstAt]));
+    }
+}
+
+TEST(Media, SoundsOfEveryKindMatchTheirReferenceDecode) {
+    const std::string dir = Fixtures();
+    const auto cases = Lines(dir + "sounds.txt");
+    ASSERT_FALSE(cases.empty());
+    for (const std::string& line : cases) {
+        std::istringstream fields(line);
+        std::string name;
+        int bits = 0, channels = 0, rate = 0, tolerance = 0;
+        fields >> name >> bits >> channels >> rate >> tolerance;
+        SCOPED_TRACE(name);
+        const std::string expected = ReadBytes(dir + name + ".pcm");
+        media::Sound sound;
+        ASSERT_TRUE(media::LoadSound(dir + name, sound));
+        EXPECT_EQ(sound.bits, bits);
+        EXPECT_EQ(sound.channels, channels);
+        EXPECT_EQ(sound.rate, rate);
+        const std::size_t values = expected.size() / (bits / 8);
+        ASSERT_EQ(sound.frames * channels, values);
+        int worst = 0;
+        for (std::size_t i = 0; i < values; ++i) {
+            const int want = bits == 8 ? static_cast<unsigned char>(expected[i])
+                                       : static_cast<unsigned char>(expected[2 * i]) |
+                                             static_cast<unsigned char>(expected[2 * i + 1]) << 8;
+            const int got = bits == 8 ? sound.data8[i] : sound.data16[i];
+            worst = std::max(worst, std::abs(got - want));
+        }
+        EXPECT_LE(worst, tolerance);
+    }
+}
+
+// Every decoder, for a small file of its format cut at every byte and with bytes overwritten by
+// extreme values: a clean refusal or a picture or sound, never a crash (the sanitizer build
+// makes any stray read or write fatal).
+TEST(Media, CutAndOverwrittenFilesAreRefusedOrDecodedCleanly) {
+    const std::string dir = Fixtures();
+    const char* images[] = {"rgba8.png",        "paletted2.png", "interlaced.png",
+                            "progressive.JPEG", "cmyk.jpg",      "v5-alpha.bmp",
+                            "rle4.bmp",         "rle8.bmp",      "bitfields565-table.bmp",
+                            "os2.bmp",          "rle32.tga",     "mapped.tga",
+                            "paletted8.pcx",    "rgb24.pcx",     "planes4.lbm",
+                            "chunky.lbm",       "deep24.lbm"};
+    const char* sounds[] = {"pcm8-mono.wav", "pcm24.wav",  "float32.wav",
+                            "ulaw.wav",      "vorbis.oga", "flac16.flac"};
+    const unsigned char extremes[] = {0x00, 0xFF, 0x7F, 0x80};
+    std::size_t decoded = 0, refused = 0;
+    const auto tryAll = [&](const std::string& file, auto decode) {
+        const std::string original = ReadBytes(dir + file);
+        ASSERT_FALSE(original.empty()) << file;
+        std::vector<std::uint8_t> bytes(original.begin(), original.end());
+        const auto attempt = [&](std::span<const std::uint8_t> b) { (decode(b) ? decoded : refused)++; };
+        // At every byte of the headers, then at every 16th.
+        const auto next = [](std::size_t at) { return at + (at < 512 ? 1 : 16); };
+        for (std::size_t cut = 0; cut < bytes.size(); cut = next(cut))
+            attempt(std::span(bytes.data(), cut));
+        for (std::size_t at = 0; at < bytes.size(); at = next(at)) {
+            const std::uint8_t kept = bytes[at];
+            for (const unsigned char value : extremes) {
+                bytes[at] = value;
+                attempt(bytes);
+            }
+            bytes[at] = kept;
+        }
+    };
+    for (const char* file : images)
+        tryAll(file, [](std::span<const std::uint8_t> b) {
+            media::Image image;
+            std::string why;
+            const bool ok = media::DecodeImage(b, image, why);
+            EXPECT_TRUE(ok ? image.rgba.size() == std::size_t(image.width) * image.height * 4 : !why.empty());
+            return ok;
+        });
+    for (const char* file : sounds)
+        tryAll(file, [](std::span<const std::uint8_t> b) {
+            media::Sound sound;
+            std::string why;
+            const bool ok = media::DecodeSound(b, sound, why);
+            EXPECT_TRUE(ok ? sound.frames * sound.channels == sound.data8.size() + sound.data16.size()
+                           : !why.empty());
+            return ok;
+        });
+    EXPECT_GT(decoded, 0u);
+    EXPECT_GT(refused, 0u);
+}
+
+class MediaScripts : public ScriptFixture {};
+
+// What scripts see: the format is known by the bytes, whatever the name; paletted images keep
+// their full 8-bit colours; a PNG image works as a font; a refused file gives the script error
+// its class always gave, and one line naming the file and the reason goes to the debug log.
+TEST_F(MediaScripts, FilesLoadByTheirBytesAndRefusalsSayWhy) {
+    const std::string dir = Fixtures();
+    for (const auto& [from, to] :
+         {std::pair{"rgb8-gamma.png", "PICTURE.JPG"}, std::pair{"v5.bmp", "noextension"},
+          std::pair{"vorbis.oga", "music.wav"}}) {
+        std::filesystem::copy_file(dir + from, folder + to);
+    }
+    EXPECT_EQ(Eval("Bitmap.Create('" + folder + "PICTURE.JPG').Width"), "13");
+    EXPECT_EQ(Eval("Bitmap.Create('" + folder + "noextension').Height"), "7");
+    Ok("Sample.Create('" + folder + "music.wav')");
+
+    // Colour 10 of the palette is (130, 66, 200): 130 and 66 have low bits a 6-bit palette loses.
+    Bitmap paletted(dir + "paletted8.pcx");
+    const auto rgb = [&](int x, int y) {
+        const int pixel = getpixel(paletted.Surface(), x, y);
+        return getr32(pixel) << 16 | getg32(pixel) << 8 | getb32(pixel);
+    };
+    EXPECT_EQ(rgb(0, 2), 130 << 16 | 66 << 8 | 200); // index (0 * 3 + 2 * 5) % 16 = 10
+
+    // The default font's image saved as a paletted PNG is the same font.
+    ASSERT_EQ(std::system(("'" TOVIK_PYTHON "' -c \"import sys; from PIL import Image; "
+                           "Image.open(sys.argv[1]).save(sys.argv[2])\" '" +
+                           std::string(TOVIK_FONT_PCX) + "' '" + folder + "font.png'")
+                              .c_str()),
+              0);
+    EXPECT_EQ(Eval("Font.Create('" + folder + "font.png').Height"), "8");
+    EXPECT_EQ(Eval("Font.Create('" + folder + "font.png'):Measure('ab')"), "16");
+
+    std::string png = ReadBytes(dir + "rgba8.png");
+    std::string bmp = ReadBytes(dir + "top-down24.bmp");
+    std::string wav = ReadBytes(dir + "pcm16-stereo.wav");
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* reason;
+    };
+    std::string unknownCompression = bmp;
+    unknownCompression[30] = 9;
+    std::string threeChannels = wav;
+    threeChannels[22] = 3;
+    const std::vector<Case> cases = {
+        {"empty.png", "", "the file is empty"},
+        {"text.bmp", "hello, world", "not an image format we read"},
+        {"cut.png", png.substr(0, png.size() - 30), "PNG: "},
+        {"squeezed.bmp", unknownCompression, "BMP: compression 9 at 24 bits a pixel with a 40-byte header"},
+        {"short.bmp", bmp.substr(0, bmp.size() - 5), "BMP: the pixels end early"},
+        {"huge.tga", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\xFF\x18\0", 18) + "abc",
+         "the image is too large (65535 x 65535"},
+        {"cut.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), "JPEG: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = folder + c.file;
+        WriteBytes(path, c.bytes);
+        EXPECT_EQ(Error("Bitmap.Create('" + path + "')"),
+                  "test:1: Couldn't load bitmap: " + path + " (Out of memory? Invalid filename?)");
+        EXPECT_EQ(Error("Font.Create('" + path + "')"),
+                  "test:1: " + path + " could not be loaded. (Out of memory or file doesn't exist?)");
+        EXPECT_NE(LogText("Debug").find(path + ": " + c.reason), std::string::npos) << LogText("Debug");
+    }
+    for (const auto& [file, bytes, reason] : {std::tuple{"three.wav", threeChannels, "3 channels"},
+                                              std::tuple{"text.wav", std::string("RIFF"), "not a sound"}}) {
+        const std::string path = folder + file;
+        WriteBytes(path, bytes);
+        EXPECT_EQ(Error("Sample.Create('" + path + "')"), "test:1: file couldn't be found or something");
+        EXPECT_NE(LogText("Debug").find(path + ": "), std::string::npos) << file;
+        EXPECT_NE(LogText("Debug").find(reason), std::string::npos) << file;
+    }
+    EXPECT_EQ(Error("Bitmap.Create('" + folder + "')"),
+              "test:1: Couldn't load bitmap: " + folder + " (Out of memory? Invalid filename?)");
+    EXPECT_NE(LogText("Debug").find(folder + ": not a regular file"), std::string::npos);
+    // Converted files load, and say what was converted.
+    Ok("Sample.Create('" + dir + "pcm24.wav')");
+    EXPECT_NE(LogText("Debug").find(dir + "pcm24.wav: 24-bit PCM converted to 16-bit"), std::string::npos);
+}
+
+} // namespace
