@@ -80,7 +80,7 @@ function ForEach:Search() end
 ---@field Clipping Rectangle The rectangle that limits all drawing into the bitmap (a copy when read).
 Bitmap = {}
 
----A bitmap filled with the colour (0 when not given), or loaded from an image file.
+---A bitmap filled with the colour (0 when not given), or loaded from an image file: PNG, JPEG (colour, grey, CMYK), BMP (every header version, bit fields, run-length, top-down), TGA, PCX or LBM (ILBM, PBM, 24-bit). The format is recognised by the file's bytes, not its name. Colours come out as stored (no gamma applied); paletted images keep full 8-bit colours. Why a file was refused or what was converted is written to Logs/Debug.log and the terminal.
 ---Error: "Couldn't allocate bitmap. (Out of memory?)" for sizes that are not positive or above 1 GiB of pixels
 ---Error: "Couldn't load bitmap: PATH (Out of memory? Invalid filename?)"
 ---@param width integer
@@ -130,7 +130,7 @@ function Bitmap:DrawPrimitive(at, colour) end
 ---@field Height integer (read-only) The line height in pixels.
 Font = {}
 
----Loads a font image.
+---Loads a font: an image in any format `Bitmap.Create` reads (glyph boxes framed by palette index 255 in a paletted image, by yellow in a true-colour one, or by the first pixel's colour in one with alpha), or the library's own font files (.fnt, .dat, .txt).
 ---Error: "PATH could not be loaded. (Out of memory or file doesn't exist?)"
 ---@param path string
 ---@return Font
@@ -538,7 +538,7 @@ function Rectangle:Inside(other) end
 ---@class Sample
 Sample = {}
 
----Loads a sound file (WAVE or VOC, the library's own formats, and Ogg Vorbis .ogg), or synthesises an 8-bit mono sample: `length` samples at `rate` per second, in which rate x duration samples are split into one equal segment per frequency, each starting at phase 0. Square is a rising ramp (x x amplitude + offset), Sine sin(2 pi x) x amplitude + offset, Triangle asin(sin(2 pi x)) x amplitude + offset, where x is n / rate x frequency; each value is truncated and its low 8 bits stored. Offset and amplitude use their low 8 bits. Samples no segment reaches stay 0.
+---Loads a sound file: WAV (8, 16, 24 and 32-bit PCM, float, u-law, a-law, ADPCM, the extensible header, streamed sizes), Ogg Vorbis, Opus, FLAC, AIFF or VOC, recognised by the file's bytes, not its name. 8-bit and 16-bit PCM load sample for sample; other encodings become 16-bit, rounded (the conversion, or why a file was refused, is written to Logs/Debug.log and the terminal). Or synthesises an 8-bit mono sample: `length` samples at `rate` per second, in which rate x duration samples are split into one equal segment per frequency, each starting at phase 0. Square is a rising ramp (x x amplitude + offset), Sine sin(2 pi x) x amplitude + offset, Triangle asin(sin(2 pi x)) x amplitude + offset, where x is n / rate x frequency; each value is truncated and its low 8 bits stored. Offset and amplitude use their low 8 bits. Samples no segment reaches stay 0.
 ---Error: "file couldn't be found or something"
 ---Error: "expected argument #7 to be a table!"
 ---Error: "invalid enumeration value"

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "graphics/ImageFormats.h"
-
 namespace fuzz {
 
 // A path of this process under /dev/shm ending in `extension` (with its dot).
@@ -29,11 +27,10 @@ inline void WriteFile(const std::string& path, const std::uint8_t* data, std::si
     }
 }
 
-// The library as the unit tests start it: no display, 32-bit colour, PNG and JPEG known.
+// The library as the unit tests start it: no display, 32-bit colour.
 inline void StartLibrary() {
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) std::abort();
     set_color_depth(32);
-    graphics::RegisterImageFormats();
 }
 
 } // namespace fuzz

@@ -1,16 +1,14 @@
 // Writes the seed corpus of every fuzz target: small files of each format made the way the
-// tests make their fixtures, through the engine's own savers and the library's image writers.
+// tests make their fixtures, through the engine's own savers and the library's PCX, BMP and TGA
+// writers.
 //   fuzz_seeds CORPUS_FOLDER   (one subfolder per target, created beforehand)
 #include <allegro.h>
-#include <jpgalleg.h>
-#include <loadpng.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "graphics/ImageFormats.h"
 #include "input/Controls.h"
 #include "state/Serializer.h"
 #include "state/State.h"
@@ -49,7 +47,6 @@ int main(int argc, char** argv) {
     folder = argv[1];
     install_allegro(SYSTEM_NONE, &errno, atexit);
     set_color_depth(32);
-    graphics::RegisterImageFormats();
     const std::string scratch = "/tmp/tovik-seed.bin";
 
     // State files: every leaf kind, nested tables, an empty table, and an empty file.
@@ -125,9 +122,8 @@ int main(int argc, char** argv) {
     SaveImage("bitmap", "deep.bmp", 1, deep, palette);
     SaveImage("bitmap", "eight.tga", 2, eight, palette);
     SaveImage("bitmap", "deep.tga", 2, deep, palette);
-    SaveImage("bitmap", "deep.png", 4, deep, palette);
-    SaveImage("bitmap", "eight.png", 4, eight, palette);
-    SaveImage("bitmap", "deep.jpg", 5, deep, palette);
+    // PNG and JPEG seeds (selectors 4 and 5) and the per-format corpora come from the media test
+    // fixtures: fuzz/media-seeds.sh.
 
     // Fonts for Font.Create (0 pcx, 1 bmp, 2 tga, 3 lbm, 4 png, 5 fnt, 6 dat): three glyph boxes
     // of 4 x 5 framed by index 255 with one ink index, as the engine's own font is made.

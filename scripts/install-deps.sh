@@ -3,9 +3,10 @@
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config clang-format
-  liballegro4-dev liblua5.1-0-dev libtinyxml-dev libloadpng4-dev libjpgalleg4-dev liblogg4-dev libx11-dev
+  liballegro4-dev liblua5.1-0-dev libtinyxml-dev libx11-dev
+  libpng-dev libjpeg62-turbo-dev libstb-dev libsndfile1-dev
   libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-apps imagemagick sox
+  xvfb xdotool x11-apps imagemagick sox python3-pil
   lua5.1 lua-check
   clang libclang-rt-14-dev dpkg-dev
 )

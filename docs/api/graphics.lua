@@ -17,7 +17,7 @@ screen (see `Graphics.MakeColor`).]],
         { name = "Clipping", type = "Rectangle", access = "rw", summary = "The rectangle that limits all drawing into the bitmap (a copy when read)." },
       },
       statics = {
-        { name = "Create", summary = "A bitmap filled with the colour (0 when not given), or loaded from an image file.",
+        { name = "Create", summary = "A bitmap filled with the colour (0 when not given), or loaded from an image file: PNG, JPEG (colour, grey, CMYK), BMP (every header version, bit fields, run-length, top-down), TGA, PCX or LBM (ILBM, PBM, 24-bit). The format is recognised by the file's bytes, not its name. Colours come out as stored (no gamma applied); paletted images keep full 8-bit colours. Why a file was refused or what was converted is written to Logs/Debug.log and the terminal.",
           signatures = {
             { params = { { "width", "integer" }, { "height", "integer" }, { "colour?", "integer" } }, returns = { "Bitmap" } },
             { params = { { "path", "string" } }, returns = { "Bitmap" } },
@@ -69,7 +69,7 @@ screen (see `Graphics.MakeColor`).]],
         { name = "Height", type = "integer", access = "r", summary = "The line height in pixels." },
       },
       statics = {
-        { name = "Create", summary = "Loads a font image.",
+        { name = "Create", summary = "Loads a font: an image in any format `Bitmap.Create` reads (glyph boxes framed by palette index 255 in a paletted image, by yellow in a true-colour one, or by the first pixel's colour in one with alpha), or the library's own font files (.fnt, .dat, .txt).",
           signatures = { { params = { { "path", "string" } }, returns = { "Font" } } },
           errors = { "\"PATH could not be loaded. (Out of memory or file doesn't exist?)\"" } },
       },

@@ -85,25 +85,31 @@ void OpaqueWhenAlphaUnused(Image& image) {
     image.hasAlpha = false;
 }
 
+const char* ImageFormatOf(Bytes b) {
+    if (StartsWith(b, "\x89PNG\r\n\x1a\n")) return "PNG";
+    if (StartsWith(b, "\xFF\xD8\xFF")) return "JPEG";
+    if (StartsWith(b, "BM")) return "BMP";
+    if (StartsWith(b, "FORM") && (StartsWith(b, "ILBM", 8) || StartsWith(b, "PBM ", 8))) return "LBM";
+    if (LooksLikePcx(b)) return "PCX";
+    if (LooksLikeTga(b)) return "TGA";
+    return "";
+}
+
 bool DecodeImage(Bytes b, Image& image, std::string& why) {
+    using Decoder = bool (*)(Bytes, Image&, std::string&);
+    static const std::pair<const char*, Decoder> decoders[] = {{"PNG", DecodePng}, {"JPEG", DecodeJpeg},
+                                                               {"BMP", DecodeBmp}, {"LBM", DecodeLbm},
+                                                               {"PCX", DecodePcx}, {"TGA", DecodeTga}};
     image = Image{};
-    bool decoded = false;
-    if (StartsWith(b, "\x89PNG\r\n\x1a\n"))
-        decoded = DecodePng(b, image, why);
-    else if (StartsWith(b, "\xFF\xD8\xFF"))
-        decoded = DecodeJpeg(b, image, why);
-    else if (StartsWith(b, "BM"))
-        decoded = DecodeBmp(b, image, why);
-    else if (StartsWith(b, "FORM") && (StartsWith(b, "ILBM", 8) || StartsWith(b, "PBM ", 8)))
-        decoded = DecodeLbm(b, image, why);
-    else if (LooksLikePcx(b))
-        decoded = DecodePcx(b, image, why);
-    else if (LooksLikeTga(b))
-        decoded = DecodeTga(b, image, why);
-    else
-        why = b.empty() ? "the file is empty" : "not an image format we read (PNG, JPEG, BMP, TGA, PCX, LBM)";
-    if (!decoded) image = Image{};
-    return decoded;
+    const std::string format = ImageFormatOf(b);
+    for (const auto& [name, decode] : decoders) {
+        if (format != name) continue;
+        if (decode(b, image, why)) return true;
+        image = Image{};
+        return false;
+    }
+    why = b.empty() ? "the file is empty" : "not an image format we read (PNG, JPEG, BMP, TGA, PCX, LBM)";
+    return false;
 }
 
 bool LoadImage(const std::string& path, Image& image) {

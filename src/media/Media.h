@@ -48,6 +48,10 @@ struct Sound {
     std::string note;
 };
 
+// The image format the bytes are in, by their signature ("PNG", "JPEG", "BMP", "LBM", "PCX",
+// "TGA"), or "" for none of them.
+const char* ImageFormatOf(Bytes bytes);
+
 // Decode bytes already in memory. On failure they return false with the reason in `why`.
 bool DecodeImage(Bytes bytes, Image& image, std::string& why);
 bool DecodeSound(Bytes bytes, Sound& sound, std::string& why);
