@@ -43,6 +43,8 @@ std::uint32_t Le32(const std::string& bytes, std::size_t at) {
 
 TEST(Media, ImagesOfEveryFormatMatchTheirReferenceDecode) {
     const std::string dir = Fixtures();
+    // The player's environment changes nothing: no gamma is applied, whatever it says.
+    setenv("SCREEN_GAMMA", "not a number", 1);
     const auto cases = Lines(dir + "images.txt");
     ASSERT_FALSE(cases.empty());
     for (const std::string& line : cases) {
@@ -67,6 +69,7 @@ TEST(Media, ImagesOfEveryFormatMatchTheirReferenceDecode) {
                                     << int(image.rgba[worstAt]) << " for "
                                     << int(static_cast<unsigned char>(expected[8 + worstAt]));
     }
+    unsetenv("SCREEN_GAMMA");
 }
 
 TEST(Media, SoundsOfEveryKindMatchTheirReferenceDecode) {
