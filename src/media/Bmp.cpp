@@ -122,6 +122,18 @@ bool DecodeBmp(Bytes b, Image& image, std::string& why) {
         return false;
     }
     const bool paletted = bits <= 8;
+    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+    if (offset >= b.size()) {
+        why = "BMP: the pixels start past the end of the file";
+        return false;
+    }
+    // Checked before anything is allocated: a damaged size must not cost a huge buffer first.
+    if (!runLength && width <= static_cast<std::int64_t>(maxPixels) &&
+        height <= static_cast<std::int64_t>(maxPixels) && stride * height > b.size() - offset) {
+        why = "BMP: the pixels end early (" + std::to_string(b.size() - offset) + " of " +
+              std::to_string(stride * height) + " bytes)";
+        return false;
+    }
     if (!StartImage(image, width, height, paletted, why)) return false;
 
     // Masks: in the header from 52 bytes on, else right after a 40-byte one.
@@ -171,20 +183,10 @@ bool DecodeBmp(Bytes b, Image& image, std::string& why) {
         }
     }
 
-    if (offset >= b.size()) {
-        why = "BMP: the pixels start past the end of the file";
-        return false;
-    }
     if (runLength) {
         DecodeRunLength(b, offset, compression == rle4, topDown, image);
         ExpandPalette(image);
         return true;
-    }
-    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
-    if (stride * height > b.size() - offset) {
-        why = "BMP: the pixels end early (" + std::to_string(b.size() - offset) + " of " +
-              std::to_string(stride * height) + " bytes)";
-        return false;
     }
     for (std::int64_t y = 0; y < height; ++y) {
         const std::uint8_t* row = &b[offset + (topDown ? y : height - 1 - y) * stride];

@@ -77,11 +77,18 @@ bool DecodeLbm(Bytes b, Image& image, std::string& why) {
         why = "LBM: " + std::to_string(planes) + " planes are not supported";
         return false;
     }
-    if (!StartImage(image, width, height, !rgb, why)) return false;
-
     const bool packed = compression == 1;
     const std::size_t planeBytes = chunky ? (width + 1) / 2 * 2 : (width + 15) / 16 * 2;
     const unsigned stored = chunky ? 1 : planes + (masking == 1 ? 1 : 0);
+    // Two packed bytes give at most 128: fewer than that allows cannot hold the picture (checked
+    // before anything is allocated).
+    const std::uint64_t decoded = static_cast<std::uint64_t>(planeBytes) * stored * height;
+    if (static_cast<std::uint64_t>(bodyEnd - body) * (packed ? 64 : 1) < decoded) {
+        why = "LBM: the pixels end early (" + std::to_string(bodyEnd - body) + " bytes for " +
+              std::to_string(decoded) + " decoded)";
+        return false;
+    }
+    if (!StartImage(image, width, height, !rgb, why)) return false;
     std::vector<std::uint8_t> line(planeBytes * stored);
     std::size_t at = body;
     for (unsigned y = 0; y < height; ++y) {

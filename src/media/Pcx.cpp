@@ -27,6 +27,14 @@ bool DecodePcx(Bytes b, Image& image, std::string& why) {
         why = "PCX: lines of " + std::to_string(lineBytes) + " bytes are shorter than the image";
         return false;
     }
+    // A run of encoded data gives at most 63 bytes: fewer bytes than that allows cannot hold the
+    // picture (checked before anything is allocated).
+    const std::uint64_t decoded = static_cast<std::uint64_t>(lineBytes) * planes * height;
+    if ((b.size() - 128) * (h[2] == 1 ? 63 : 1) < decoded) {
+        why = "PCX: the pixels end early (" + std::to_string(b.size() - 128) + " bytes for " +
+              std::to_string(decoded) + " decoded)";
+        return false;
+    }
     if (!StartImage(image, width, height, paletted, why)) return false;
 
     // The encoded data runs on from line to line; every line holds lineBytes for each plane.

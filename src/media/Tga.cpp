@@ -22,6 +22,15 @@ bool DecodeTga(Bytes b, Image& image, std::string& why) {
         return false;
     }
     const std::uint64_t width = Le16(&b[12]), height = Le16(&b[14]);
+    // The pixels must be in the file, checked before anything is allocated: all of them when
+    // plain, one packet for every 128 pixels at the least when run-length encoded.
+    const std::uint64_t pixelBytes = (b[16] + 7) / 8, count = width * height;
+    const std::uint64_t least = b[2] < 9 ? count * pixelBytes : (count + 127) / 128 * (1 + pixelBytes);
+    if (b.size() < 18 + least) {
+        why = "TGA: the pixels end early (" + std::to_string(b.size()) + " bytes in the file, at least " +
+              std::to_string(18 + least) + " needed)";
+        return false;
+    }
     if (!StartImage(image, width, height, false, why)) return false;
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(b.data(), static_cast<int>(b.size()), &w, &h, &channels, 4);

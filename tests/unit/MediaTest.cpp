@@ -199,6 +199,11 @@ TEST_F(MediaScripts, FilesLoadByTheirBytesAndRefusalsSayWhy) {
     };
     std::string unknownCompression = bmp;
     unknownCompression[30] = 9;
+    // Run-length data can say much in few bytes: the size alone refuses this one.
+    std::string hugeRunLength = bmp;
+    hugeRunLength.replace(18, 8, std::string("\xFF\xFF\0\0\xFF\xFF\0\0", 8));
+    hugeRunLength[28] = 8;
+    hugeRunLength[30] = 1;
     std::string threeChannels = wav;
     threeChannels[22] = 3;
     const std::vector<Case> cases = {
@@ -208,7 +213,8 @@ TEST_F(MediaScripts, FilesLoadByTheirBytesAndRefusalsSayWhy) {
         {"squeezed.bmp", unknownCompression, "BMP: compression 9 at 24 bits a pixel with a 40-byte header"},
         {"short.bmp", bmp.substr(0, bmp.size() - 5), "BMP: the pixels end early"},
         {"huge.tga", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\xFF\x18\0", 18) + "abc",
-         "the image is too large (65535 x 65535"},
+         "TGA: the pixels end early"},
+        {"huge.bmp", hugeRunLength, "the image is too large (65535 x 65535"},
         {"cut.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), "JPEG: "},
     };
     for (const Case& c : cases) {
