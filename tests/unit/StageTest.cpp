@@ -362,6 +362,60 @@ TEST_F(StageTest, AStageDestroyedByItsOwnScriptsStopsCleanly) {
     }
 }
 
+TEST_F(StageTest, WhatACoroutineMakesLivesOnTheMainThread) {
+    // A stage and an object made inside a coroutine that is then collected: the stage still updates
+    // and draws, and its object still gets its calls.
+    Ok("local co = coroutine.create(function() "
+       "  S = NewStage({ OnUpdate = function(self, elapsed) Got = elapsed end }) "
+       "  S.Objector:Add('Mover', { Tag = 'made in a coroutine' }) "
+       "  coroutine.yield() end) "
+       "assert(coroutine.resume(co)) co = nil collectgarbage() collectgarbage()");
+    Ok("S:Update(0.25) S:Draw(Target, At)");
+    EXPECT_EQ(Eval("Got .. ' ' .. Hooks.Updated .. ' ' .. S.Objector:Get('Mover').Tag"),
+              "0.25 1 made in a coroutine");
+    EXPECT_EQ(Pixel(1, 1), Colour("I(0)"));
+
+    // Values handed over from inside a coroutine reach the handlers, and what they return comes back.
+    Ok("Hooks.Pinged = {} S.Objector:Get('Mover').OnPing = function(self, value) Hooks.Pinged[#Hooks.Pinged "
+       "+ 1] "
+       "= value end "
+       "Made = coroutine.wrap(function() "
+       "  S.Objector:Broadcast('Ping', { tag = 'broadcast' }) "
+       "  local object = S.Objector:Add('Mover', { Tag = 'second' }) "
+       "  return object.Tag, S.Objector:Get('Mover', 2).Tag end)()");
+    EXPECT_EQ(Eval("Hooks.Pinged[1].tag .. ' ' .. Made"), "broadcast second");
+
+    // While the coroutine that made a stage is suspended, a failure inside the stage's work is the
+    // caller's error, caught by its pcall.
+    Ok("Paused = coroutine.create(function() "
+       "  S = NewStage({ OnUpdate = function() error('stage failed', 0) end }) coroutine.yield() end) "
+       "assert(coroutine.resume(Paused))");
+    EXPECT_EQ(Eval("select(2, pcall(S.Update, S, 1))"), "stage failed\nSyntax error?");
+    // And inside a coroutine, the failure ends the coroutine with the error.
+    EXPECT_EQ(Eval("select(2, coroutine.resume(coroutine.create(function() S:Update(1) end)))"),
+              "stage failed\nSyntax error?");
+    // Argument errors name the call as they do outside a coroutine.
+    EXPECT_EQ(Eval("select(2, coroutine.resume(coroutine.create(function() S:Draw(At, At) end)))"),
+              "bad argument #1 to 'Draw' (Bitmap expected, got userdata)");
+    EXPECT_EQ(Eval("select(2, coroutine.resume(coroutine.create(function() "
+                   "local t = { Draw = S.Draw } t:Draw(Target, At) end)))"),
+              "calling 'Draw' on bad self (Stage expected, got table)");
+    // A handler cannot yield the coroutine that called into the stage.
+    Ok("Setup.OnUpdate = nil S = NewStage({ OnUpdate = function() coroutine.yield() end })");
+    EXPECT_NE(Eval("select(2, coroutine.resume(coroutine.create(function() S:Update(1) end)))").find("yield"),
+              std::string::npos);
+}
+
+TEST_F(StageTest, AMapTooLargeToAnimateIsTheAllocationError) {
+    // Just over what a stage animates, and the largest map there is.
+    for (const char* size : {"8193, 8192", "46341, 46340"}) {
+        EXPECT_EQ(Message(std::string("NewStage({ Map = Map.Create(") + size + ") })"),
+                  "Couldn't allocate map.\nOut of memory?")
+            << size;
+        Ok("Setup = nil collectgarbage() collectgarbage()");
+    }
+}
+
 TEST_F(StageTest, ArgumentsAreChecked) {
     Ok("S = NewStage({})");
     const struct {
