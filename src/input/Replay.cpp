@@ -380,6 +380,7 @@ FrameClock Player::Clock(const FrameClock& live) {
                         rerecordHint);
     FrameClock clock = recording.frames[static_cast<std::size_t>(next++)].clock;
     // The window's close button still ends a replay early.
+    if (live.closeRequested && !clock.closeRequested) closedLive = true;
     clock.closeRequested = clock.closeRequested || live.closeRequested;
     return clock;
 }
@@ -392,7 +393,7 @@ void Player::Poll(DeviceState& state) {
 }
 
 void Player::Finish(int framesRun) {
-    if (framesRun != FrameCount())
+    if (framesRun != FrameCount() && !closedLive)
         throw Exception("The game ended after " + std::to_string(framesRun) + " frames, but the replay " +
                             path + " has " + std::to_string(FrameCount()) + " frames.",
                         rerecordHint);

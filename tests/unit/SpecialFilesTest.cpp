@@ -83,9 +83,11 @@ TEST_F(SpecialFiles, EveryLoaderRefusesFifosAndDevicesAtOnce) {
 
     // Scripts: stage, object and screen scripts all load through the same loader.
     Ok("Tovik = {} Utilities = {} "
-       "function Utilities.DuplicateGlobalTable() local t = {} for k, v in pairs(_G) do t[k] = v end return t end");
+       "function Utilities.DuplicateGlobalTable() local t = {} for k, v in pairs(_G) do t[k] = v end return "
+       "t end");
     for (const std::string& code :
-         {"Stage.Create(State.Create(), '" + fifo + "')", std::string("Stage.Create(State.Create(), '/dev/zero')"),
+         {"Stage.Create(State.Create(), '" + fifo + "')",
+          std::string("Stage.Create(State.Create(), '/dev/zero')"),
           "Game.Screeny:Register('Piped', '" + fifo + "') Game.Screeny:Add('Piped')"}) {
         std::string message;
         EXPECT_FALSE(BlockedOn(fifo, [&] { message = Error(code); })) << code;

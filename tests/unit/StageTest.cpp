@@ -236,6 +236,33 @@ TEST_F(StageTest, TilesThenTheStageScriptThenTheObjectsAreDrawn) {
     EXPECT_EQ(Pixel(1, 1), Colour("I(0)"));
 }
 
+TEST_F(StageTest, ATallTileStageDrawsEveryPixelWhereItBelongs) {
+    // A 4 x 2 map of tiles 3 pixels wide and 5 high, drawn at (1, 2) into a 16 x 14 bitmap cleared
+    // to colour 7: tile n = column + 4 row, outlined in B(n) around I(n).
+    Ok("Tall = Bitmap.Create(16, 14, 7) "
+       "S = NewStage({ Map = MakeMap(4, 2), TileSheet = MakeSheet(8), TileWidth = 3, TileHeight = 5, "
+       "CameraWidth = 4, CameraHeight = 2 }) S:Draw(Tall, Point.Create(1, 2))");
+    std::vector<int> border, inner;
+    for (int n = 0; n < 8; ++n) {
+        border.push_back(Colour("B(" + std::to_string(n) + ")"));
+        inner.push_back(Colour("I(" + std::to_string(n) + ")"));
+    }
+    int wrong = 0;
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int u = x - 1, v = y - 2;
+            int expected = 7;
+            if (u >= 0 && u < 12 && v >= 0 && v < 10) {
+                const int n = u / 3 + 4 * (v / 5);
+                const bool edge = u % 3 == 0 || u % 3 == 2 || v % 5 == 0 || v % 5 == 4;
+                expected = edge ? border[n] : inner[n];
+            }
+            const int got = getpixel(Surface("Tall"), x, y);
+            if (got != expected && ++wrong <= 5) ADD_FAILURE() << "pixel " << x << ", " << y << ": " << got;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(StageTest, TheCameraMovesUnclampedAndOnlyTheDrawRectangleIsTheStagesOwn) {
     Ok("S = NewStage({ CameraWidth = 4 }) S:SetCameraXY(Point.Create(2, 0)) S:MoveCamera(-5, 0) "
        "S:Draw(Target, At)");
