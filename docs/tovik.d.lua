@@ -63,7 +63,7 @@ end
 ---@field IgnoredDirectories boolean Folders are left out.
 ForEach = {}
 
----A search for a wildcard path such as "Data/*.xml"; no attributes required or ignored.
+---A search for a wildcard path such as "Data/*.xml": in the last part, * stands for any run of characters and ? for any one, everything else for itself with case counting; "*.*" means "*". No attributes required or ignored.
 ---@param pattern string
 ---@return ForEach
 function ForEach.Create(pattern) end
@@ -586,7 +586,7 @@ function Sample:SaveToFile(path) end
 ---@field State State|nil (read-only) The State given to Create; the stage keeps it alive.
 Stage = {}
 
----Runs the stage script in an environment of its own, calls its Initialize, synchronises, and builds the view (CameraWidth x CameraHeight cells) and the animated copy of the map. A Map or TileSheet object named by the script becomes the stage's and goes with it.
+---Runs the stage script in an environment of its own, calls its Initialize, synchronises, and builds the view (CameraWidth x CameraHeight cells) and the animated copy of the map (at most 8192 x 8192 cells: a larger map fails with "Couldn't allocate map.\nOut of memory?"). A Map or TileSheet object named by the script becomes the stage's and goes with it. A stage made inside a coroutine lives on after it; its scripts run on the main thread.
 ---Error: "Width is less than one.\nLogic error?"
 ---Error: "Height is less than one.\nLogic error?"
 ---Error: "Expect me to index a non-table?\nLogic error?"

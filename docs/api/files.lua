@@ -16,7 +16,7 @@ return {
         { name = "IgnoredDirectories", type = "boolean", access = "rw", summary = "Folders are left out." },
       },
       statics = {
-        { name = "Create", summary = "A search for a wildcard path such as \"Data/*.xml\"; no attributes required or ignored.",
+        { name = "Create", summary = "A search for a wildcard path such as \"Data/*.xml\": in the last part, * stands for any run of characters and ? for any one, everything else for itself with case counting; \"*.*\" means \"*\". No attributes required or ignored.",
           signatures = { { params = { { "pattern", "string" } }, returns = { "ForEach" } } } },
       },
       methods = {

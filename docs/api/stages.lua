@@ -18,7 +18,7 @@ return {
         { name = "State", type = "State|nil", access = "r", summary = "The State given to Create; the stage keeps it alive." },
       },
       statics = {
-        { name = "Create", summary = "Runs the stage script in an environment of its own, calls its Initialize, synchronises, and builds the view (CameraWidth x CameraHeight cells) and the animated copy of the map. A Map or TileSheet object named by the script becomes the stage's and goes with it.",
+        { name = "Create", summary = "Runs the stage script in an environment of its own, calls its Initialize, synchronises, and builds the view (CameraWidth x CameraHeight cells) and the animated copy of the map (at most 8192 x 8192 cells: a larger map fails with \"Couldn't allocate map.\\nOut of memory?\"). A Map or TileSheet object named by the script becomes the stage's and goes with it. A stage made inside a coroutine lives on after it; its scripts run on the main thread.",
           signatures = { { params = { { "state", "State" }, { "path", "string" } }, returns = { "Stage" } } },
           errors = {
             "\"Width is less than one.\\n" .. logic .. "\"",

@@ -4,7 +4,7 @@ return {
   classes = {
     {
       name = "TileSheet",
-      description = "sheet[i] with a number: the sheet's own tile i (negative numbers count as 0); a TileSheetTile that stops working once the tile is removed or the sheet is gone. Errors: \"Invalid index for a tile.\\nLogic error?\" when i is Total or more. sheet[i] = tile puts a copy of tile in place of tile i (handles onto the old tile keep working, detached from the sheet); sheet[i] = nil removes tile i and later tiles move down one number. Negative numbers count as 0. Errors: \"Invalid index for a tile.\\nLogic error?\" when i is Total or more.",
+      description = "sheet[i] with a number: the sheet's own tile i (negative numbers count as 0); a TileSheetTile that stops working once the tile is removed or the sheet is gone. Errors: \"Invalid index for a tile.\\nLogic error?\" when i is Total or more. sheet[i] = tile puts a copy of tile in place of tile i (handles onto the old tile keep working, detached from the sheet, and the old tile lives as long as one of them does); sheet[i] = nil removes tile i and later tiles move down one number. Negative numbers count as 0. Errors: \"Invalid index for a tile.\\nLogic error?\" when i is Total or more.",
       sample = "TileSheet.Create()",
       summary = "An ordered list of tiles numbered from 0: the palette a map's cells refer to.",
       properties = {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/Exception.h"
+#include "core/RegularFile.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -121,7 +122,15 @@ DataFile::DataFile(const std::string& path, std::uint32_t mode)
     const char* cMode = ModeFor(mode);
     if (!cMode) FailOpen(path);
     if (std::strcmp(cMode, "wb") != 0) {
-        file = std::fopen(path.c_str(), cMode);
+        // Only regular files: a FIFO or a device would block the open or the reads, or never end.
+        if (std::strcmp(cMode, "rb") == 0) {
+            file = core::OpenRegularFile(path);
+        } else {
+            std::error_code error;
+            const auto status = std::filesystem::status(path, error);
+            if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
+                file = std::fopen(path.c_str(), cMode);
+        }
         if (!file) FailOpen(path);
         std::setvbuf(file, nullptr, _IOFBF, bufferSize);
         return;

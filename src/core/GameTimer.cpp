@@ -1,5 +1,6 @@
 #include "core/GameTimer.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -7,12 +8,26 @@
 
 namespace gametimer {
 
+Ticker::TimePoint Ticker::Advance(TimePoint now) {
+    if (now < next) return next;
+    const auto reached = (now - next) / period + 1;
+    next += reached * period;
+    pending = static_cast<int>(std::min<std::int64_t>(maximumPendingTicks, pending + reached));
+    return next;
+}
+
+bool Ticker::Take() {
+    if (pending == 0) return false;
+    --pending;
+    return true;
+}
+
 namespace {
 // Lives until the process ends, like the thread that uses it, so it is never destroyed.
 struct TickCounter {
     std::mutex mutex;
     std::condition_variable ticked;
-    int pending = 0;
+    Ticker ticker{std::chrono::steady_clock::now()};
     bool started = false;
 };
 
@@ -21,23 +36,21 @@ TickCounter& counter() {
     return *instance;
 }
 
-void Tick() {
+[[noreturn]] void TickForever() {
     TickCounter& c = counter();
+    std::chrono::steady_clock::time_point next;
     {
         std::lock_guard lock(c.mutex);
-        if (c.pending >= maximumPendingTicks) return; // a tick beyond the cap is lost
-        ++c.pending;
+        c.ticker = Ticker(std::chrono::steady_clock::now());
+        next = c.ticker.Advance(std::chrono::steady_clock::now());
     }
-    c.ticked.notify_one();
-}
-
-[[noreturn]] void TickForever() {
-    // Absolute deadlines: a late wake-up shortens the next wait instead of drifting.
-    auto next = std::chrono::steady_clock::now();
     for (;;) {
-        next += period;
         std::this_thread::sleep_until(next);
-        Tick();
+        {
+            std::lock_guard lock(c.mutex);
+            next = c.ticker.Advance(std::chrono::steady_clock::now());
+        }
+        c.ticked.notify_one();
     }
 }
 } // namespace
@@ -58,14 +71,14 @@ int Start() {
 void WaitForTick() {
     TickCounter& c = counter();
     std::unique_lock lock(c.mutex);
-    c.ticked.wait(lock, [&c] { return c.pending > 0; });
-    --c.pending;
+    c.ticked.wait(lock, [&c] { return c.ticker.Pending() > 0; });
+    c.ticker.Take();
 }
 
 int PendingTicks() {
     TickCounter& c = counter();
     std::lock_guard lock(c.mutex);
-    return c.pending;
+    return c.ticker.Pending();
 }
 
 std::int64_t CounterReading() {

@@ -10,6 +10,28 @@ namespace gametimer {
 inline constexpr std::chrono::milliseconds period{15};
 inline constexpr int maximumPendingTicks = 3;
 
+// The ticks and their schedule, apart from any thread or clock: the ticking thread drives one with
+// the steady clock, tests drive one with times of their own. Not synchronised.
+class Ticker {
+  public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    // The first tick falls due one period after `start`.
+    explicit Ticker(TimePoint start) : next(start + period) {}
+
+    // Adds a tick for every deadline reached by `now`, up to maximumPendingTicks pending (a tick
+    // beyond the cap is lost); deadlines are absolute, so late calls do not drift. Returns the
+    // next deadline.
+    TimePoint Advance(TimePoint now);
+    // Takes a pending tick; false when there is none.
+    bool Take();
+    int Pending() const { return pending; }
+
+  private:
+    TimePoint next;
+    int pending = 0;
+};
+
 // Starts the ticking thread once per process; 0 on success, -1 when it cannot be started.
 // The thread is never stopped: it ends with the process.
 int Start();

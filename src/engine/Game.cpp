@@ -118,6 +118,11 @@ const std::string* Game::FindObjectPath(const std::string& name) const {
     return found == objectRegistry.end() ? nullptr : &found->second;
 }
 
+void Game::Fail() {
+    DiscardOptions();
+    script::StopScripts();
+}
+
 void Game::Log(const std::string& text) {
     if (loggy) loggy->Write(text, 0);
 }
@@ -162,6 +167,7 @@ void Game::CreateScreenManager() {
 void Game::CreateScriptHost(bool loadOptions) {
     luaState = luaL_newstate();
     if (!luaState) throw Exception("The Lua state couldn't be allocated.", "Out of memory?");
+    script::RememberMainThread(luaState);
     script::InstallReleaseAtClose(luaState);
 
     options = State::CreateWithEngineSerializers();
@@ -306,7 +312,7 @@ void Game::Initialize() {
 void Game::RunGameScript() {
     const int stackHeight = lua_gettop(luaState);
     const std::string gameScript = absolutePath + "Content/Lua/Game/Game.lua";
-    if (luaL_loadfile(luaState, gameScript.c_str()) != 0)
+    if (script::LoadScriptFile(luaState, gameScript) != 0)
         throw Exception(script::ErrorText(luaState, -1), "Syntax error?");
     if (script::ProtectedCall(luaState, 0, LUA_MULTRET) != 0) ThrowScriptFailure(luaState);
     // Reading Core is unprotected on purpose: a Core that is not a table ends the process

@@ -84,6 +84,9 @@ class Game : public IEngineLog, public IObjectRegistry {
     void SetShowMouse(bool value) { showMouse = value; }
     // The options are not written at teardown: for a run that failed.
     void DiscardOptions() { saveOptions = false; }
+    // A run that failed: no script runs from now on (the teardown frees everything without
+    // calling Destroy handlers) and the options are not written.
+    void Fail();
     double CurrentTime() const { return currentTime; }
     double ElapsedTime() const { return elapsedTime; }
     std::map<std::string, std::string>& ObjectRegistry() { return objectRegistry; }

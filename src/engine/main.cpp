@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         game->DiscardOptions();
         return -1;
     } catch (const std::exception& error) {
-        game->DiscardOptions();
+        game->Fail();
         return LogFailure(*game, "Couldn't initialize game.\n", error);
     }
     game->Log("Game initialized.\nRunning game...\n");
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     try {
         game->Run();
     } catch (const std::exception& error) {
-        game->DiscardOptions();
+        game->Fail();
         return LogFailure(*game, "Couldn't run game.\n", error);
     }
     game->Log("Game finished.\n");

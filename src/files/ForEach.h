@@ -3,9 +3,15 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Lifeline.h"
+
+// Whether `name` matches `pattern`, where '*' stands for any run of bytes and '?' for any one
+// byte, every other byte for itself (case counts): the library's rules for directory searches.
+// Takes at most (name + 1) x (pattern + 1) steps, the count of which goes to `steps` if given.
+bool MatchWildcard(std::string_view name, std::string_view pattern, std::size_t* steps = nullptr);
 
 class ForEach {
   public:

@@ -23,9 +23,6 @@ namespace element = gui::element;
 constexpr const char* dialogClass = "Dialog";
 constexpr const char* bitmapClass = "Bitmap";
 constexpr const char* pointClass = "Point";
-// Where the registry keeps the main thread: click functions are released through it, since the
-// thread that stored them may be gone by then.
-constexpr const char* mainThreadKey = "tovik.gui.mainThread";
 
 // The record of the receiver. Fetched again after anything that may run a collection step.
 DIALOG& Self(lua_State* L) {
@@ -73,13 +70,6 @@ class LuaClick : public gui::ClickFunction {
     lua_State* mainThread;
     int reference;
 };
-
-lua_State* MainThread(lua_State* L) {
-    lua_getfield(L, LUA_REGISTRYINDEX, mainThreadKey);
-    lua_State* main = lua_tothread(L, -1);
-    lua_pop(L, 1);
-    return main ? main : L;
-}
 
 int Create(lua_State* L) {
     const lua_Integer type = luaL_checkinteger(L, 1);
@@ -277,7 +267,8 @@ int NewIndex(lua_State* L) {
     } else if (key == "OnClick") {
         if (type != DialogType::Button) luaL_error(L, "doesn't have onclick event");
         if (!lua_isfunction(L, 3)) luaL_error(L, "function expected");
-        lua_State* main = MainThread(L);
+        // Released through the main thread: the thread that stored it may be gone by then.
+        lua_State* main = script::MainThread(L);
         lua_pushvalue(L, 3);
         const int reference = luaL_ref(L, LUA_REGISTRYINDEX);
         auto click = std::make_shared<LuaClick>(main, reference);
@@ -291,8 +282,6 @@ int NewIndex(lua_State* L) {
 } // namespace
 
 void script::RegisterDialogClass(lua_State* L) {
-    lua_pushthread(L);
-    lua_setfield(L, LUA_REGISTRYINDEX, mainThreadKey);
     const luaL_Reg methods[] = {{"__tostring", TOVIK_FN(ToString)},
                                 {"__gc", TOVIK_FN(Collect)},
                                 {"__index", TOVIK_FN(Index)},

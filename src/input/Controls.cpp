@@ -9,6 +9,7 @@
 
 #include "core/DataFile.h"
 #include "core/Exception.h"
+#include "core/RegularFile.h"
 
 Control* Controls::Find(const std::string& name) const {
     auto found = controls.find(name);
@@ -37,7 +38,7 @@ constexpr std::size_t padding = 8;
 // The file's bytes with line ends as the parser's own loader makes them (CR LF and CR become LF),
 // followed by zero bytes; nothing when it cannot be read.
 std::optional<std::string> ReadText(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = core::OpenRegularFile(path);
     if (!file) return std::nullopt;
     std::string bytes;
     char chunk[64 * 1024];

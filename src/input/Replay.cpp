@@ -11,10 +11,13 @@
 #include <thread>
 
 #include "core/Exception.h"
+#include "core/RegularFile.h"
 
 namespace {
 
 constexpr char magic[8] = {'T', 'O', 'V', 'I', 'K', 'R', 'P', 'L'};
+// The largest recording read: about seventeen million frames, three days of play at 60 a second.
+constexpr std::size_t maxRecordingBytes = std::size_t{1} << 30;
 constexpr std::uint32_t unfinished = 0xffffffffu;
 constexpr std::size_t keyBytes = 16;
 constexpr const char* rerecordHint = "Was it recorded with another game or other scripts?";
@@ -121,12 +124,12 @@ void Put(std::string& out, std::uint64_t value, int bytes) {
 // Reads little-endian fields from a loaded file; `Need` says when the file ends too early.
 class Reader {
   public:
-    explicit Reader(const std::string& data) : data(data) {}
+    explicit Reader(const std::vector<unsigned char>& data) : data(data) {}
     bool Has(std::size_t bytes) const { return data.size() - position >= bytes; }
     std::uint64_t Get(int bytes) {
         std::uint64_t value = 0;
         for (int i = 0; i < bytes; ++i)
-            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[position + i])) << (8 * i);
+            value |= static_cast<std::uint64_t>(data[position + i]) << (8 * i);
         position += static_cast<std::size_t>(bytes);
         return value;
     }
@@ -135,7 +138,7 @@ class Reader {
     std::size_t Position() const { return position; }
 
   private:
-    const std::string& data;
+    const std::vector<unsigned char>& data;
     std::size_t position = 0;
 };
 
@@ -207,10 +210,15 @@ std::string EncodeFrame(std::uint32_t index, const ReplayFrame& frame, const std
 
 Recording Load(const std::string& path) {
     const std::string file = "The replay file " + path;
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) throw Exception(file + " couldn't be opened.", "Does it exist?");
-    const std::string data((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad()) throw Exception(file + " couldn't be read.", "Is it readable?");
+    // Regular files only (a FIFO would block the run), read whole within the largest size a
+    // recording can have: four billion frames are more than any run records.
+    std::vector<unsigned char> data;
+    std::string why;
+    if (!core::ReadRegularFile(path, maxRecordingBytes, data, why)) {
+        if (why == "not a regular file" || why == std::strerror(ENOENT) || why == std::strerror(EACCES))
+            throw Exception(file + " couldn't be opened.", "Does it exist?");
+        throw Exception(file + " couldn't be read: " + why + ".", "Is it readable?");
+    }
 
     Reader in(data);
     if (!in.Has(sizeof magic) || std::memcmp(data.data(), magic, sizeof magic) != 0)
@@ -372,6 +380,7 @@ FrameClock Player::Clock(const FrameClock& live) {
                         rerecordHint);
     FrameClock clock = recording.frames[static_cast<std::size_t>(next++)].clock;
     // The window's close button still ends a replay early.
+    if (live.closeRequested && !clock.closeRequested) closedLive = true;
     clock.closeRequested = clock.closeRequested || live.closeRequested;
     return clock;
 }
@@ -384,7 +393,7 @@ void Player::Poll(DeviceState& state) {
 }
 
 void Player::Finish(int framesRun) {
-    if (framesRun != FrameCount())
+    if (framesRun != FrameCount() && !closedLive)
         throw Exception("The game ended after " + std::to_string(framesRun) + " frames, but the replay " +
                             path + " has " + std::to_string(FrameCount()) + " frames.",
                         rerecordHint);

@@ -89,7 +89,8 @@ class Recorder : public FrameSource {
 // Gives back a recording frame by frame; live typed characters are dropped while it plays.
 class Player : public FrameSource {
   public:
-    // Loads the whole file first: a broken file fails here, before anything runs.
+    // Loads the whole file first: a broken file fails here, before anything runs. The window's
+    // close button ends a replay early without a failure: the player stopped watching.
     explicit Player(std::string path);
     ~Player() override;
     std::vector<int> JoystickButtonCounts() override;
@@ -103,7 +104,8 @@ class Player : public FrameSource {
   private:
     std::string path;
     replay::Recording recording;
-    int next = 0; // the frame Clock reads next; Poll reads the one before it
+    int next = 0;            // the frame Clock reads next; Poll reads the one before it
+    bool closedLive = false; // the window's close button ended the replay early
 };
 
 // No device touched and a clock that advances one timer period (15 ms) a frame from 0: frames

@@ -203,6 +203,7 @@ void LScreen::Close() {
 void LScreen::Release() {
     if (released) return;
     released = true;
+    if (script::ScriptsStopped()) return; // the state goes with everything it holds
     const int top = lua_gettop(luaState);
     lua_cpcall(luaState, ReleaseProtected, this); // nothing to report: it only skips
     lua_settop(luaState, top);

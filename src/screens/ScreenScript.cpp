@@ -73,7 +73,7 @@ void script::RegisterScreenyClass(lua_State* L) {
     const luaL_Reg methods[] = {{"__index", TOVIK_FN(Index)},
                                 {"Register", TOVIK_FN(Register)},
                                 {"Unregister", TOVIK_FN(Unregister)},
-                                {"Add", TOVIK_FN(Add)},
+                                {"Add", TOVIK_MAIN_FN(Add)},
                                 {nullptr, nullptr}};
     RegisterClass(L, screenyClass, methods, nullptr);
 }

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/Exception.h"
+#include "script/Binding.h"
 
 Screeny::Screeny(IEngineLog& log, Input& input, lua_State* const& luaState)
     : IManager(log), input(input), luaState(luaState) {}
@@ -13,6 +14,7 @@ Screeny::~Screeny() {
     while (!screens.empty()) {
         std::unique_ptr<Screen> screen = std::move(screens.back());
         screens.pop_back();
+        if (script::ScriptsStopped()) continue; // a failed run: the screen goes without its Destroy
         try {
             screen->Close();
         } catch (const Exception& error) {

@@ -1,6 +1,7 @@
 #include "script/Binding.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -67,6 +68,8 @@ namespace {
 // Set while CloseState closes the state: a script reaching the finalizer below through the debug
 // library at any other time must not free objects that boxes still hold.
 bool closing = false;
+// Set by StopScripts.
+bool scriptsStopped = false;
 
 // Frees the objects of the boxes Lua never finalized; it runs as the last finalizer of the state,
 // below any other binding call, so nothing holds their pointers. A release may run scripts (a
@@ -101,6 +104,15 @@ void CloseState(lua_State* L) {
     lua_close(L);
     closing = false;
     FlushDeferred();
+    scriptsStopped = false;
+}
+
+void StopScripts() {
+    scriptsStopped = true;
+}
+
+bool ScriptsStopped() {
+    return scriptsStopped;
 }
 
 void DeferRelease(void* object, void (*release)(void*)) {
@@ -133,7 +145,86 @@ void ReportExternalMemory(lua_State* L, std::size_t bytes) {
     if (kilobytes > 0) lua_gc(L, LUA_GCSTEP, static_cast<int>(std::min<std::size_t>(kilobytes, 1 << 20)));
 }
 
+namespace {
+// The registry key of the main thread.
+const char mainThreadKey = 0;
+
+struct MainCall {
+    lua_State* caller;
+    lua_CFunction function;
+    int arguments;
+};
+
+// Runs on the main thread under lua_cpcall: the call, and its results moved to the caller.
+int RunOnMainThread(lua_State* M) {
+    const MainCall call = *static_cast<MainCall*>(lua_touserdata(M, 1));
+    lua_settop(M, 0);
+    if (!lua_checkstack(M, call.arguments + LUA_MINSTACK)) luaL_error(M, "stack overflow");
+    lua_pushcfunction(M, call.function);
+    lua_xmove(call.caller, M, call.arguments);
+    lua_call(M, call.arguments, LUA_MULTRET);
+    const int results = lua_gettop(M);
+    if (!lua_checkstack(call.caller, results + LUA_MINSTACK)) luaL_error(M, "stack overflow");
+    lua_xmove(M, call.caller, results);
+    return 0;
+}
+} // namespace
+
+void RememberMainThread(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&mainThreadKey));
+    lua_pushthread(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+lua_State* MainThread(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&mainThreadKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_State* main = lua_tothread(L, -1);
+    lua_pop(L, 1);
+    return main ? main : L;
+}
+
+namespace {
+// An argument error raised on the main thread names no function ("bad argument #2 to '?' (...)"):
+// it is said again as the caller's own call would have said it, replacing the error on top of L.
+void RenameArgumentError(lua_State* L) {
+    const char* text = lua_tostring(L, -1);
+    int position = 0, length = 0;
+    if (!text || std::sscanf(text, "bad argument #%d to '?' %n", &position, &length) != 1 || length == 0)
+        return;
+    lua_Debug caller{};
+    if (!lua_getstack(L, 0, &caller) || !lua_getinfo(L, "n", &caller)) return;
+    const char* name = caller.name ? caller.name : "?";
+    const char* detail = text + length;
+    if (caller.namewhat && std::strcmp(caller.namewhat, "method") == 0) {
+        if (--position == 0) {
+            lua_pushfstring(L, "calling '%s' on bad self %s", name, detail);
+            lua_replace(L, -2);
+            return;
+        }
+    }
+    lua_pushfstring(L, "bad argument #%d to '%s' %s", position, name, detail);
+    lua_replace(L, -2);
+}
+} // namespace
+
 namespace detail {
+int CallOnMainThread(lua_State* L, lua_CFunction function) {
+    lua_State* M = MainThread(L);
+    if (M == L) return function(L);
+    MainCall call{L, function, lua_gettop(L)};
+    const int top = lua_gettop(M);
+    if (lua_cpcall(M, RunOnMainThread, &call) != 0) {
+        // The error value goes back to the caller, to be raised there.
+        lua_xmove(M, L, 1);
+        lua_settop(M, top);
+        RenameArgumentError(L);
+        lua_error(L);
+    }
+    lua_settop(M, top);
+    return lua_gettop(L);
+}
+
 void RunDeferred() {
     FlushDeferred();
 }

@@ -14,6 +14,15 @@
 //   data across such a Lua call. Read the arguments first, fetch the object, do the engine work,
 //   copy the results into locals, then push. Walk only a real Lua table (lua_type == LUA_TTABLE)
 //   as a table, and read metatable fields raw.
+//
+// The main thread. A script may call any function from inside a coroutine, and the coroutine may
+// be collected while what it made lives on, or sit suspended while another thread runs. So
+// anything the engine keeps for later calls into scripts (a stage, its object manager, objects
+// and shaders, screens, dialogs' click functions) keeps the main thread (MainThread), never the
+// caller's, and works on the main thread's stack only. A binding that makes such an object or
+// drives one is registered with TOVIK_MAIN_FN: called from a coroutine, it runs on the main
+// thread in protected mode with its arguments moved there, and its results or its error come
+// back to the caller. The host calls RememberMainThread when it creates the state.
 #pragma once
 #include <lua.hpp>
 
@@ -250,7 +259,35 @@ template <lua_CFunction F> int Guarded(lua_State* L) {
     detail::RaiseText(L, text);
 }
 
+// A failed run calls no more scripts: once StopScripts is called, the engine's calls into scripts
+// are skipped (CallScriptFunction returns false) and destructors that would call scripts free
+// their memory without doing so. CloseState ends the stop.
+void StopScripts();
+bool ScriptsStopped();
+
+// Records `L`, which must be the state's main thread, as the thread later calls go through.
+void RememberMainThread(lua_State* L);
+// The main thread of the state `L` belongs to; `L` itself when none was recorded.
+lua_State* MainThread(lua_State* L);
+
+namespace detail {
+// Runs `function` on the main thread of `L` in protected mode with the arguments of `L` moved
+// there; moves its results, or raises its error, on `L`.
+int CallOnMainThread(lua_State* L, lua_CFunction function);
+} // namespace detail
+
+// Guarded, run on the main thread whatever thread calls it.
+template <lua_CFunction F> int OnMainThread(lua_State* L) {
+    // lua_pushthread tells whether L is the main thread.
+    const bool main = lua_pushthread(L) == 1;
+    lua_pop(L, 1);
+    return main ? Guarded<F>(L) : detail::CallOnMainThread(L, &Guarded<F>);
+}
+
 } // namespace script
 
 // Every function handed to Lua is registered through this macro.
 #define TOVIK_FN(function) (&::script::Guarded<function>)
+// The same for functions that make or drive objects that call scripts later: see "The main
+// thread" above.
+#define TOVIK_MAIN_FN(function) (&::script::OnMainThread<function>)

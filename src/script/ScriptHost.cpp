@@ -5,8 +5,11 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "core/Exception.h"
+#include "core/RegularFile.h"
+#include "script/Binding.h"
 
 namespace script {
 
@@ -40,13 +43,16 @@ bool ReadStamp(const std::string& path, FileStamp& stamp) {
     return true;
 }
 
+// The largest script file loaded.
+constexpr std::size_t maxScriptBytes = std::size_t{256} << 20;
+
 // Pushes the compiled chunk of the file: the cached one while the file is unchanged on disk,
 // otherwise a new compilation, which replaces the cached one. Raises the loader's error.
 void PushCompiledChunk(lua_State* L, const std::string& path) {
     FileStamp stamp;
     if (!chunkCacheEnabled || !ReadStamp(path, stamp)) {
         // A file that cannot be read gives the loader's own error.
-        if (luaL_loadfile(L, path.c_str()) != 0) lua_error(L);
+        if (LoadScriptFile(L, path) != 0) lua_error(L);
         return;
     }
     lua_getfield(L, LUA_REGISTRYINDEX, chunkCacheKey);
@@ -76,7 +82,7 @@ void PushCompiledChunk(lua_State* L, const std::string& path) {
     }
     lua_pop(L, 1);
 
-    if (luaL_loadfile(L, path.c_str()) != 0) lua_error(L);
+    if (LoadScriptFile(L, path) != 0) lua_error(L);
     lua_createtable(L, 2, 0);
     lua_pushvalue(L, -2);
     lua_rawseti(L, -2, 1);
@@ -251,8 +257,27 @@ std::string ScriptNameFromPath(const std::string& path) {
     return name;
 }
 
+int LoadScriptFile(lua_State* L, const std::string& path) {
+    std::vector<unsigned char> bytes;
+    std::string why;
+    if (!core::ReadRegularFile(path, maxScriptBytes, bytes, why)) {
+        lua_pushfstring(L, "cannot open %s: %s", path.c_str(), why.c_str());
+        return LUA_ERRFILE;
+    }
+    // A first line starting with '#' is skipped, its line end kept so that line numbers stay.
+    std::size_t start = 0;
+    if (!bytes.empty() && bytes[0] == '#') {
+        while (start < bytes.size() && bytes[start] != '\n')
+            ++start;
+    }
+    const std::string chunkName = "@" + path;
+    return luaL_loadbuffer(L, reinterpret_cast<const char*>(bytes.data()) + start, bytes.size() - start,
+                           chunkName.c_str());
+}
+
 bool CallScriptFunction(lua_State* L, const ScriptTarget& target, const char* name, bool optional,
                         PushArguments pushArguments, void* context) {
+    if (ScriptsStopped()) return false;
     StackGuard guard(L);
     switch (target.kind) {
     case ScriptTarget::Kind::Core:

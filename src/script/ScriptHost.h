@@ -33,6 +33,9 @@ std::string ErrorText(lua_State* L, int index);
 int LoadScriptEnvironment(lua_State* L, const std::string& path);
 // Turns the compiled-chunk cache off (every load compiles the file) or back on. For measuring.
 void SetChunkCacheEnabled(bool enabled);
+// Loads a script file like luaL_loadfile, regular files only: a FIFO or a device fails at once
+// with "cannot open PATH: not a regular file" instead of blocking.
+int LoadScriptFile(lua_State* L, const std::string& path);
 // Pushes the environment `Tovik[reference]`; a `Tovik` that is not a table fails as an index.
 void PushEnvironment(lua_State* L, int reference);
 void ReleaseScriptEnvironment(lua_State* L, int reference);

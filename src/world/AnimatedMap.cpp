@@ -1,5 +1,6 @@
 #include "world/AnimatedMap.h"
 
+#include <new>
 #include <string>
 
 #include "core/Exception.h"
@@ -14,7 +15,13 @@ const TileSheetTile& SheetTile(const TileSheet& sheet, std::int32_t number) {
 AnimatedMap::AnimatedMap(const Map& map, std::shared_ptr<TileSheet> sheet)
     : width(map.Width()), height(map.Height()), sheet(std::move(sheet)) {
     const MapTile* source = map.Cells();
-    cells.resize(map.CellCount());
+    const auto failAllocation = [] { throw Exception("Couldn't allocate map.", "Out of memory?"); };
+    if (map.CellCount() > maxCells) failAllocation();
+    try {
+        cells.resize(map.CellCount());
+    } catch (const std::bad_alloc&) {
+        failAllocation();
+    }
     for (std::size_t i = 0; i < cells.size(); ++i)
         cells[i].tile = source[i].index;
 }

@@ -15,8 +15,14 @@ const TileSheetTile& SheetTile(const TileSheet& sheet, std::int32_t number);
 
 class AnimatedMap {
   public:
+    // The most cells a stage animates: 8192 x 8192, a gigabyte of copy, and already far more than
+    // one frame can advance.
+    static constexpr std::size_t maxCells = std::size_t{1} << 26;
+
     // Copies the tile number of every cell of `map`, timers at 0. The sheet is kept (shared with
-    // the stage) for as long as this copy lives, whatever later replaces it in the stage.
+    // the stage) for as long as this copy lives, whatever later replaces it in the stage. A map
+    // of more than maxCells cells, or a copy the memory cannot hold, throws
+    // Exception("Couldn't allocate map.", "Out of memory?").
     AnimatedMap(const Map& map, std::shared_ptr<TileSheet> sheet);
     AnimatedMap(const AnimatedMap&) = delete;
     AnimatedMap& operator=(const AnimatedMap&) = delete;

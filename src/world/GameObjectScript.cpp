@@ -57,7 +57,7 @@ void script::RegisterGameObjectClass(lua_State* L) {
     const luaL_Reg methods[] = {{"__index", TOVIK_FN(Index)},
                                 {"__call", TOVIK_FN(Remove)},
                                 {"Remove", TOVIK_FN(Remove)},
-                                {"Synchronize", TOVIK_FN(Synchronize)},
+                                {"Synchronize", TOVIK_MAIN_FN(Synchronize)},
                                 {nullptr, nullptr}};
     RegisterClass(L, gameObjectClass, methods, nullptr);
 }

@@ -9,7 +9,9 @@
 namespace {
 
 // Runs `function` with `context` in protected mode; a script error comes back as an Exception.
+// Nothing runs once scripts are stopped.
 std::optional<Exception> RunProtected(lua_State* L, lua_CFunction function, void* context) {
+    if (script::ScriptsStopped()) return std::nullopt;
     if (lua_cpcall(L, function, context) == 0) return std::nullopt;
     Exception failure(script::ErrorText(L, -1), "Syntax error?");
     lua_pop(L, 1);

@@ -98,12 +98,12 @@ int GetObjectsAtXY(lua_State* L) {
 
 void script::RegisterObjectorClass(lua_State* L) {
     const luaL_Reg methods[] = {{"__index", TOVIK_FN(script::MethodIndex)},
-                                {"Add", TOVIK_FN(Add)},
-                                {"Get", TOVIK_FN(Get)},
-                                {"Broadcast", TOVIK_FN(Broadcast)},
-                                {"BroadcastToTeam", TOVIK_FN(BroadcastToTeam)},
-                                {"GetObjectAtXY", TOVIK_FN(GetObjectAtXY)},
-                                {"GetObjectsAtXY", TOVIK_FN(GetObjectsAtXY)},
+                                {"Add", TOVIK_MAIN_FN(Add)},
+                                {"Get", TOVIK_MAIN_FN(Get)},
+                                {"Broadcast", TOVIK_MAIN_FN(Broadcast)},
+                                {"BroadcastToTeam", TOVIK_MAIN_FN(BroadcastToTeam)},
+                                {"GetObjectAtXY", TOVIK_MAIN_FN(GetObjectAtXY)},
+                                {"GetObjectsAtXY", TOVIK_MAIN_FN(GetObjectsAtXY)},
                                 {nullptr, nullptr}};
     RegisterClass(L, objectorClass, methods, nullptr);
 }

@@ -19,7 +19,7 @@ Shader::Shader(lua_State* L, const std::string& path)
 
 Shader::~Shader() {
     // Protected: reading the global Tovik may run a metamethod, and a destructor raises nothing.
-    if (lua_cpcall(L, ReleaseEnvironment, &reference) != 0) lua_pop(L, 1);
+    if (!script::ScriptsStopped() && lua_cpcall(L, ReleaseEnvironment, &reference) != 0) lua_pop(L, 1);
 }
 
 void Shader::Run(StageView& view) {

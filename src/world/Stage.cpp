@@ -64,7 +64,9 @@ Stage::Stage(lua_State* L, const IObjectRegistry& registry)
 Stage::~Stage() {
     dying = true;
     lua_State* const state = L;
-    if (reference != LUA_NOREF && lua_cpcall(state, ReleaseEnvironment, &reference) != 0) lua_pop(state, 1);
+    if (reference != LUA_NOREF && !script::ScriptsStopped() &&
+        lua_cpcall(state, ReleaseEnvironment, &reference) != 0)
+        lua_pop(state, 1);
     // The objects' Destroy handlers run here; the stage refuses every call meanwhile.
     if (objector) objector->DestroyAll();
     objector.reset();

@@ -220,15 +220,15 @@ void script::SetObjectRegistry(lua_State* L, const IObjectRegistry* registry) {
 void script::RegisterStageClass(lua_State* L) {
     const luaL_Reg methods[] = {{"__gc", TOVIK_FN(Collect)},
                                 {"__index", TOVIK_FN(Index)},
-                                {"Update", TOVIK_FN(Update)},
-                                {"Draw", TOVIK_FN(Draw)},
-                                {"AddShader", TOVIK_FN(AddShader)},
-                                {"RemoveShader", TOVIK_FN(RemoveShader)},
+                                {"Update", TOVIK_MAIN_FN(Update)},
+                                {"Draw", TOVIK_MAIN_FN(Draw)},
+                                {"AddShader", TOVIK_MAIN_FN(AddShader)},
+                                {"RemoveShader", TOVIK_MAIN_FN(RemoveShader)},
                                 {"MoveCamera", TOVIK_FN(MoveCamera)},
                                 {"SetCameraXY", TOVIK_FN(SetCameraXY)},
-                                {"Synchronize", TOVIK_FN(Synchronize)},
+                                {"Synchronize", TOVIK_MAIN_FN(Synchronize)},
                                 {nullptr, nullptr}};
-    const luaL_Reg statics[] = {{"Create", TOVIK_FN(Create)}, {nullptr, nullptr}};
+    const luaL_Reg statics[] = {{"Create", TOVIK_MAIN_FN(Create)}, {nullptr, nullptr}};
     RegisterClass(L, stageClass, methods, statics);
 }
 

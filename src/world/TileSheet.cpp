@@ -102,13 +102,13 @@ void TileSheet::Remove(std::int64_t number) {
     tiles.erase(tiles.begin() + number);
 }
 
-void TileSheet::Replace(std::int64_t number, const TileSheetTile& tile) {
+std::unique_ptr<TileSheetTile> TileSheet::Replace(std::int64_t number, const TileSheetTile& tile) {
     At(number);
     auto copy = std::make_unique<TileSheetTile>(tile); // before the slot moves: `tile` may be in it
-    replaced.reserve(replaced.size() + 1);             // nothing can throw once the slot is moved
     std::unique_ptr<TileSheetTile>& slot = tiles[static_cast<std::size_t>(number)];
-    replaced.push_back(std::move(slot));
+    std::unique_ptr<TileSheetTile> old = std::move(slot);
     slot = std::move(copy);
+    return old;
 }
 
 bool AdvanceCell(AnimatedCell& cell, const TileSheetTile& shown, double elapsed) {

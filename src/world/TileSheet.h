@@ -58,16 +58,16 @@ class TileSheet {
     void Add(const TileSheetTile& tile);
     // Destroys tile `number`; later tiles move down one number. Throws as At does.
     void Remove(std::int64_t number);
-    // Puts a copy of `tile` in place of tile `number`. The replaced tile leaves the sheet but
-    // lives on, detached, until the sheet dies, so handles onto it stay usable. Throws as At does.
-    void Replace(std::int64_t number, const TileSheetTile& tile);
+    // Puts a copy of `tile` in place of tile `number` and hands the replaced tile, detached from
+    // the sheet, to the caller (which keeps it for as long as handles onto it need it). Throws as
+    // At does.
+    std::unique_ptr<TileSheetTile> Replace(std::int64_t number, const TileSheetTile& tile);
 
     // Guards script boxes of the sheet.
     Lifeline lifeline;
 
   private:
     std::vector<std::unique_ptr<TileSheetTile>> tiles;
-    std::vector<std::unique_ptr<TileSheetTile>> replaced;
 };
 
 // One map cell under animation: the tile it shows and how long it has shown it.

@@ -1,7 +1,10 @@
 // The script classes TileSheet and TileSheetTile.
 //
 // A tile read out of a sheet is a borrowed box guarded by the tile's own lifeline, so a box of a
-// tile that was removed, or whose sheet was collected, fails like a box holding null.
+// tile that was removed, or whose sheet was collected, fails like a box holding null. A replaced
+// tile lives on, detached, for as long as a box of it does: every box of a sheet's tile carries
+// (as its environment) the tile's anchor, a table shared by all boxes of that tile; a replaced
+// tile is handed to its anchor, or freed at once when no box of it was ever made or kept.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -25,12 +28,60 @@ std::int64_t CheckTileNumber(lua_State* L, int position) {
     return static_cast<std::int64_t>(number);
 }
 
+// The key of the registry's table of anchors: the tile's address to its anchor, values weak.
+const char anchorsKey = 0;
+
+void PushAnchors(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&anchorsKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushlightuserdata(L, const_cast<char*>(&anchorsKey));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 // Pushes a borrowed box of a tile inside a sheet. The lifeline is read before the box is made:
-// nothing is read from the tile once Lua may have run.
+// nothing is read from the tile once Lua may have run (its address serves only as a key).
 void PushSheetTile(lua_State* L, TileSheetTile* tile) {
     const script::Box guard{
         tileClass, nullptr, true, true, tile->lifeline.Index(), tile->lifeline.Generation()};
     script::PushBoxGuardedLike(L, tile, true, tileClass, guard);
+    const int box = lua_gettop(L);
+    PushAnchors(L);
+    lua_pushlightuserdata(L, tile);
+    lua_rawget(L, -2);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_createtable(L, 1, 0);
+        lua_pushlightuserdata(L, tile);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_setfenv(L, box);
+    lua_settop(L, box);
+}
+
+// Keeps a tile the sheet let go of while a box of it may be reachable: its anchor takes an owning
+// box of it. Without an anchor no box of it exists, and it goes once no binding call may hold it.
+void KeepReplaced(lua_State* L, std::unique_ptr<TileSheetTile> old) {
+    PushAnchors(L);
+    lua_pushlightuserdata(L, old.get());
+    lua_rawget(L, -2);
+    if (lua_istable(L, -1)) {
+        script::PushObject(L, old.get(), false, tileClass);
+        old.release(); // the owning box has it now
+        lua_rawseti(L, -2, 1);
+    } else {
+        old->lifeline.End();
+        script::DeferRelease(old.release(), &script::DeleteObject<TileSheetTile>);
+    }
+    lua_pop(L, 2);
 }
 
 TileSheet* Sheet(lua_State* L) {
@@ -73,7 +124,7 @@ int SheetNewIndex(lua_State* L) {
         return 0;
     }
     const TileSheetTile tile = *Tile(L, 3);
-    Sheet(L)->Replace(number, tile);
+    KeepReplaced(L, Sheet(L)->Replace(number, tile));
     return 0;
 }
 

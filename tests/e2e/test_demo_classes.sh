@@ -71,28 +71,32 @@ EOF
     cat "$SOURCE_GAME_DIR/Content/Lua/Game/Game.lua"
 } > "$GAME/Content/Lua/Game/Game.lua"
 
+# Every key is held until the script log shows what it did, so a busy machine that runs few
+# frames meanwhile still sees each press; the waits end early, their bounds only stop a broken run.
 cat > "$WORK/drive.sh" <<EOS2
-"$GAME/tovik" --quit-after 12 > "$WORK/stdout.txt" 2>&1 & pid=\$!
-press() { xdotool keydown "\$1"; sleep \${2:-0.2}; xdotool keyup "\$1"; sleep 0.4; }
+"$GAME/tovik" --quit-after 90 > "$WORK/stdout.txt" 2>&1 & pid=\$!
+LOG="$GAME/Logs/Script.log"
+await() { for i in \$(seq 600); do grep -q "\$1" "\$LOG" 2>/dev/null && return 0; kill -0 \$pid 2>/dev/null || return 1; sleep 0.1; done; return 1; }
+hold_until() { xdotool keydown "\$1"; await "\$2"; xdotool keyup "\$1"; }
 W=\$(timeout 20 xdotool search --sync --name '^Tovik\$' | head -1)
 if [ -n "\$W" ]; then
     xdotool mousemove 320 240
     xdotool windowfocus --sync "\$W"
-    sleep 0.5
-    press Return
-    press Right 1.2
-    press F2
-    for i in \$(seq 50); do grep -q "Options menu open" "$GAME/Logs/Script.log" && break; sleep 0.1; done
-    sleep 0.3
-    press o
-    press p
-    press p
-    press Escape
+    await "Title screen up"
+    hold_until Return "Title screen closed"
+    hold_until Right "Flower picked"
+    hold_until F2 "Options menu open"
+    hold_until o "Options menu closed"
+    hold_until p "^Paused"
+    hold_until p "^Resumed"
+    xdotool keydown Escape
+    for i in \$(seq 300); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+    xdotool keyup Escape
 fi
 wait \$pid
 echo \$? > "$WORK/exit-code"
 EOS2
-PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || true
+PATH="$WORK/bin:$PATH" timeout 110 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || true
 EXIT=$(cat "$WORK/exit-code" 2>/dev/null || echo 99)
 expect_exit 0
 expect_lines_in_order Script.log "Title screen closed" "Flower picked: *" "Options menu open" "Paused" "Resumed"

@@ -124,6 +124,17 @@ drive "$WORK/none.rgb" "TOVIK_REPLAY=$WORK/long.rec" ""
 expect_exit 1
 expect_log Tovik.log "The game ended after 103 frames, but the replay $WORK/long.rec has 200 frames."
 
+echo "== the window's close button ends a replay early, without a failure"
+CLOSE_WINDOW="$(cd "$(dirname "$0")/../tools" && pwd)/close_window.py"
+python3 "$MAKE_RECORDING" "$WORK/endless.rec" 100000
+drive "$WORK/none.rgb" "TOVIK_REPLAY=$WORK/endless.rec" "for i in \$(seq 400); do grep -q '^5 ' '$GAME/Logs/Script.log' 2>/dev/null && break; sleep 0.05; done
+    python3 '$CLOSE_WINDOW' \$W"
+expect_exit 0
+expect_log_end Tovik.log $'Game finished.\n'
+frames=$(grep -c '^[0-9]' "$GAME/Logs/Script.log")
+if [ "$frames" -ge 5 ] && [ "$frames" -lt 100000 ]; then pass "closed after $frames frames"
+else fail "$frames frames replayed"; fi
+
 echo "== the two settings at once"
 drive "$WORK/none.rgb" "TOVIK_RECORD=$WORK/x.rec TOVIK_REPLAY=$RECORDING" ""
 expect_exit 1

@@ -81,6 +81,41 @@ expect_exit 1
 expect_log Tovik.log $'Running game...\nCouldn\'t run game.\n'
 expect_log_end Tovik.log $'/TestScreens/Pause.lua:4: pause drawn badly (Syntax error?)\n'
 
+echo "== after a failed run no script runs: screens and stage objects go without their Destroy"
+cat > "$GAME/Content/Lua/TestScreens/Field.lua" <<'EOS'
+Field = { Map = Map.Create(1, 1), TileSheet = TileSheet.Create(), TileWidth = 1, TileHeight = 1,
+          CameraWidth = 1, CameraHeight = 1 }
+function Field:Initialize(stage) end
+EOS
+cat > "$GAME/Content/Lua/TestScreens/Mover.lua" <<'EOS'
+Mover = {}
+function Mover:Destroy() Game.Loggy:Write("mover destroy\n") end
+EOS
+game_script <<EOF2
+$GAME_PRELUDE
+Core = {}
+local folder = Game.AbsolutePath .. "Content/Lua/TestScreens/"
+local log = function(text) Game.Loggy:Write(text .. "\n") end
+function Core.Initialize(core)
+    Game.Screeny:Register("Title", folder .. "Title.lua")
+    Game.Screeny:Add("Title")
+    Game:RegisterObject(folder .. "Mover.lua", "Mover")
+    Kept = Stage.Create(State.Create(), folder .. "Field.lua")
+    Kept.Objector:Add("Mover")
+    -- One more stage made inside a coroutine that is gone by the failure.
+    local made = coroutine.create(function()
+        Stage.Create(State.Create(), folder .. "Field.lua").Objector:Add("Mover")
+        coroutine.yield()
+    end)
+    coroutine.resume(made)
+end
+function Core.Update(core) log("core update") error("the update broke") end
+EOF2
+run_game
+expect_exit 1
+expect_log_end Tovik.log $': the update broke (Syntax error?)\n'
+expect_log_end Script.log $'title update false true\ncore update\n'
+
 echo "== an error in a screen's Update ends the run"
 cat >> "$GAME/Content/Lua/TestScreens/Title.lua" <<'EOS'
 function Title:Update() error("title updated badly") end

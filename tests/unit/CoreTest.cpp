@@ -86,19 +86,29 @@ TEST_F(LoggyTest, UnopenableLogIsDeadly) {
     }
 }
 
-TEST(GameTimer, PendingTicksAreCappedAtThree) {
-    ASSERT_EQ(gametimer::Start(), 0);
-    // A frame of 100 ms: six or seven ticks fall due, only three wait.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(gametimer::PendingTicks(), gametimer::maximumPendingTicks);
-    const auto start = std::chrono::steady_clock::now();
+TEST(GameTimer, TicksFallDueEveryPeriodAndAtMostThreeWait) {
+    // A clock of the test's own: times are offsets from an arbitrary start.
+    const gametimer::Ticker::TimePoint start{std::chrono::hours(1)};
+    const auto at = [&](int milliseconds) { return start + std::chrono::milliseconds(milliseconds); };
+    gametimer::Ticker ticker(start);
+    EXPECT_EQ(ticker.Advance(at(14)), at(15)) << "nothing before the first period";
+    EXPECT_FALSE(ticker.Take());
+    EXPECT_EQ(ticker.Advance(at(15)), at(30));
+    EXPECT_EQ(ticker.Pending(), 1);
+    // A frame of 100 ms: six ticks fall due, only three wait; the next deadline stays on the grid.
+    EXPECT_EQ(ticker.Advance(at(115)), at(120));
+    EXPECT_EQ(ticker.Pending(), gametimer::maximumPendingTicks);
     for (int i = 0; i < 3; ++i)
-        gametimer::WaitForTick();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5));
-    // The next pass waits for a fresh tick.
-    EXPECT_EQ(gametimer::PendingTicks(), 0);
-    gametimer::WaitForTick();
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1));
+        EXPECT_TRUE(ticker.Take());
+    EXPECT_FALSE(ticker.Take()) << "the next pass waits for a fresh tick";
+    EXPECT_EQ(ticker.Advance(at(119)), at(120));
+    EXPECT_EQ(ticker.Pending(), 0);
+    EXPECT_EQ(ticker.Advance(at(121)), at(135));
+    EXPECT_EQ(ticker.Pending(), 1);
+    // Late calls do not drift: after an hour of them the deadlines are still multiples of 15 ms.
+    for (int ms = 122; ms < 3'600'000; ms += 37)
+        ticker.Advance(at(ms));
+    EXPECT_EQ(ticker.Advance(at(3'600'000)), at(3'600'015));
 }
 
 } // namespace

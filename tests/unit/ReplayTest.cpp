@@ -121,6 +121,16 @@ TEST(ReplayFile, BrokenFilesSayWhatIsWrongAndName) {
     }
     EXPECT_EQ(LoadError(temp / "missing.rec"),
               "The replay file " + (temp / "missing.rec") + " couldn't be opened.");
+
+    // Every cut inside the last frame, from its first byte to one byte short of the end (inside
+    // its last typed character), names that frame; none is read past its end.
+    const std::size_t last = good.size() - replay::EncodeFrame(2, RichFrame(3), twoJoysticks).size();
+    for (std::size_t length = last; length < good.size(); ++length) {
+        WriteBytes(temp / "cut.rec", good.substr(0, length));
+        EXPECT_EQ(LoadError(temp / "cut.rec"),
+                  "The replay file " + (temp / "cut.rec") + " is truncated: it ends in frame 2 of 3.")
+            << "cut to " << length << " of " << good.size() << " bytes";
+    }
 }
 
 class Replaying : public ScriptFixture {

@@ -236,6 +236,33 @@ TEST_F(StageTest, TilesThenTheStageScriptThenTheObjectsAreDrawn) {
     EXPECT_EQ(Pixel(1, 1), Colour("I(0)"));
 }
 
+TEST_F(StageTest, ATallTileStageDrawsEveryPixelWhereItBelongs) {
+    // A 4 x 2 map of tiles 3 pixels wide and 5 high, drawn at (1, 2) into a 16 x 14 bitmap cleared
+    // to colour 7: tile n = column + 4 row, outlined in B(n) around I(n).
+    Ok("Tall = Bitmap.Create(16, 14, 7) "
+       "S = NewStage({ Map = MakeMap(4, 2), TileSheet = MakeSheet(8), TileWidth = 3, TileHeight = 5, "
+       "CameraWidth = 4, CameraHeight = 2 }) S:Draw(Tall, Point.Create(1, 2))");
+    std::vector<int> border, inner;
+    for (int n = 0; n < 8; ++n) {
+        border.push_back(Colour("B(" + std::to_string(n) + ")"));
+        inner.push_back(Colour("I(" + std::to_string(n) + ")"));
+    }
+    int wrong = 0;
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int u = x - 1, v = y - 2;
+            int expected = 7;
+            if (u >= 0 && u < 12 && v >= 0 && v < 10) {
+                const int n = u / 3 + 4 * (v / 5);
+                const bool edge = u % 3 == 0 || u % 3 == 2 || v % 5 == 0 || v % 5 == 4;
+                expected = edge ? border[n] : inner[n];
+            }
+            const int got = getpixel(Surface("Tall"), x, y);
+            if (got != expected && ++wrong <= 5) ADD_FAILURE() << "pixel " << x << ", " << y << ": " << got;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(StageTest, TheCameraMovesUnclampedAndOnlyTheDrawRectangleIsTheStagesOwn) {
     Ok("S = NewStage({ CameraWidth = 4 }) S:SetCameraXY(Point.Create(2, 0)) S:MoveCamera(-5, 0) "
        "S:Draw(Target, At)");
@@ -359,6 +386,60 @@ TEST_F(StageTest, AStageDestroyedByItsOwnScriptsStopsCleanly) {
         Run(killer); // the operation may end in an error of its own; it must not reach freed memory
         EXPECT_EQ(Message("S:Update(1)"), "at position 1 in stack: expected valid Stage, got null") << killer;
         Ok("S = nil Setup = nil Hooks.Shade = nil Hooks.ObjectDraw = nil collectgarbage()");
+    }
+}
+
+TEST_F(StageTest, WhatACoroutineMakesLivesOnTheMainThread) {
+    // A stage and an object made inside a coroutine that is then collected: the stage still updates
+    // and draws, and its object still gets its calls.
+    Ok("local co = coroutine.create(function() "
+       "  S = NewStage({ OnUpdate = function(self, elapsed) Got = elapsed end }) "
+       "  S.Objector:Add('Mover', { Tag = 'made in a coroutine' }) "
+       "  coroutine.yield() end) "
+       "assert(coroutine.resume(co)) co = nil collectgarbage() collectgarbage()");
+    Ok("S:Update(0.25) S:Draw(Target, At)");
+    EXPECT_EQ(Eval("Got .. ' ' .. Hooks.Updated .. ' ' .. S.Objector:Get('Mover').Tag"),
+              "0.25 1 made in a coroutine");
+    EXPECT_EQ(Pixel(1, 1), Colour("I(0)"));
+
+    // Values handed over from inside a coroutine reach the handlers, and what they return comes back.
+    Ok("Hooks.Pinged = {} S.Objector:Get('Mover').OnPing = function(self, value) Hooks.Pinged[#Hooks.Pinged "
+       "+ 1] "
+       "= value end "
+       "Made = coroutine.wrap(function() "
+       "  S.Objector:Broadcast('Ping', { tag = 'broadcast' }) "
+       "  local object = S.Objector:Add('Mover', { Tag = 'second' }) "
+       "  return object.Tag, S.Objector:Get('Mover', 2).Tag end)()");
+    EXPECT_EQ(Eval("Hooks.Pinged[1].tag .. ' ' .. Made"), "broadcast second");
+
+    // While the coroutine that made a stage is suspended, a failure inside the stage's work is the
+    // caller's error, caught by its pcall.
+    Ok("Paused = coroutine.create(function() "
+       "  S = NewStage({ OnUpdate = function() error('stage failed', 0) end }) coroutine.yield() end) "
+       "assert(coroutine.resume(Paused))");
+    EXPECT_EQ(Eval("select(2, pcall(S.Update, S, 1))"), "stage failed\nSyntax error?");
+    // And inside a coroutine, the failure ends the coroutine with the error.
+    EXPECT_EQ(Eval("select(2, coroutine.resume(coroutine.create(function() S:Update(1) end)))"),
+              "stage failed\nSyntax error?");
+    // Argument errors name the call as they do outside a coroutine.
+    EXPECT_EQ(Eval("select(2, coroutine.resume(coroutine.create(function() S:Draw(At, At) end)))"),
+              "bad argument #1 to 'Draw' (Bitmap expected, got userdata)");
+    EXPECT_EQ(Eval("select(2, coroutine.resume(coroutine.create(function() "
+                   "local t = { Draw = S.Draw } t:Draw(Target, At) end)))"),
+              "calling 'Draw' on bad self (Stage expected, got table)");
+    // A handler cannot yield the coroutine that called into the stage.
+    Ok("Setup.OnUpdate = nil S = NewStage({ OnUpdate = function() coroutine.yield() end })");
+    EXPECT_NE(Eval("select(2, coroutine.resume(coroutine.create(function() S:Update(1) end)))").find("yield"),
+              std::string::npos);
+}
+
+TEST_F(StageTest, AMapTooLargeToAnimateIsTheAllocationError) {
+    // Just over what a stage animates, and the largest map there is.
+    for (const char* size : {"8193, 8192", "46341, 46340"}) {
+        EXPECT_EQ(Message(std::string("NewStage({ Map = Map.Create(") + size + ") })"),
+                  "Couldn't allocate map.\nOut of memory?")
+            << size;
+        Ok("Setup = nil collectgarbage() collectgarbage()");
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ScriptFixture.h"
 #include "TempFolder.h"
 #include "core/Exception.h"
+#include "script/Binding.h"
 #include "world/TileSheet.h"
 
 namespace {
@@ -227,9 +228,9 @@ TEST(TileSheet, RemovalClosesTheGapAndReplacementDetachesTheOldTile) {
     EXPECT_FALSE(Lifeline::IsAlive(removedLife.first, removedLife.second)) << "a removed tile is destroyed";
 
     TileSheetTile* old = &sheet.At(0);
-    sheet.Replace(0, sheet.At(0)); // from itself: the copy is made first
+    const std::unique_ptr<TileSheetTile> detached = sheet.Replace(0, sheet.At(0)); // the copy is made first
     EXPECT_NE(&sheet.At(0), old);
-    EXPECT_TRUE(Lifeline::IsAlive(old->lifeline.Index(), old->lifeline.Generation()));
+    EXPECT_EQ(detached.get(), old) << "the replaced tile goes to the caller";
     old->next = 77; // detached: the sheet does not see it
     EXPECT_EQ(sheet.At(0).next, 10);
 
@@ -238,6 +239,46 @@ TEST(TileSheet, RemovalClosesTheGapAndReplacementDetachesTheOldTile) {
     sheet.Add(added);
     added.next = 6;
     EXPECT_EQ(sheet.At(2).next, 5);
+}
+
+class TileSheetScript : public ScriptFixture {
+  protected:
+    // The lifeline of the tile box in global `name`.
+    std::pair<std::uint32_t, std::uint32_t> LifeOf(const char* name) {
+        lua_getglobal(L, name);
+        const auto* box = static_cast<const script::Box*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+        return {box->lifeIndex, box->lifeGeneration};
+    }
+    bool Alive(std::pair<std::uint32_t, std::uint32_t> life) {
+        return Lifeline::IsAlive(life.first, life.second);
+    }
+};
+
+TEST_F(TileSheetScript, AReplacedTileLivesExactlyAsLongAsABoxOfIt) {
+    Ok("s = TileSheet.Create() s:Add(TileSheetTile.Create(0, 0, 1)) Kept = s[0] Twin = s[0] "
+       "s[0] = TileSheetTile.Create(0, 0, 2) Current = s[0]");
+    const auto kept = LifeOf("Kept");
+    EXPECT_EQ(Eval("Kept.Next .. ' ' .. s[0].Next"), "1 2");
+    // Tiles replaced while no box of them exists go at once: many replacements keep nothing.
+    Ok("for i = 1, 100000 do s[0] = TileSheetTile.Create(0, 0, i) end");
+    lua_getglobal(L, "s");
+    const auto* sheet = static_cast<TileSheet*>(static_cast<script::Box*>(lua_touserdata(L, -1))->object);
+    lua_pop(L, 1);
+    const std::pair<std::uint32_t, std::uint32_t> neverBoxed{sheet->At(0).lifeline.Index(),
+                                                             sheet->At(0).lifeline.Generation()};
+    Ok("s[0] = TileSheetTile.Create(0, 0, 6) Current = s[0]");
+    EXPECT_FALSE(Alive(neverBoxed)) << "no box of it was made: it goes at once";
+    const auto unboxed = LifeOf("Current");
+    Ok("s[0] = TileSheetTile.Create(0, 0, 7) collectgarbage() collectgarbage()");
+    EXPECT_TRUE(Alive(unboxed)) << "a box of it is still held";
+    Ok("Current = nil collectgarbage() collectgarbage()");
+    EXPECT_FALSE(Alive(unboxed));
+    // Either box keeps the replaced tile; changes through one show through the other.
+    Ok("Kept = nil collectgarbage() collectgarbage() Twin.Next = 5");
+    EXPECT_EQ(Eval("Twin.Next .. ' ' .. s[0].Next"), "5 7");
+    Ok("Twin = nil collectgarbage() collectgarbage()");
+    EXPECT_FALSE(Alive(kept));
 }
 
 TEST(TileSheet, AnimationSwitchesOncePerStepWhenTheTimerReachesTheSpeed) {

@@ -261,13 +261,49 @@ function Value(typeName)
     return AnyValue()
 end
 
+-- Coroutines: a call made inside one, which may be left suspended before it returns; a few
+-- suspended ones are kept, resumed later from anywhere, or dropped and collected while what
+-- they made lives on.
+local suspended = {}
+local SUSPENDED_SIZE = 8
+
+local function InCoroutine(fn)
+    local pause = Chance(0.5)
+    local co = coroutine.create(function()
+        local results = { fn() }
+        if pause then coroutine.yield(unpack(results)) end
+        return unpack(results)
+    end)
+    local results = { coroutine.resume(co) }
+    if coroutine.status(co) == "suspended" then
+        if #suspended < SUSPENDED_SIZE then suspended[#suspended + 1] = co
+        else suspended[Int(1, #suspended)] = co end
+    end
+    return unpack(results)
+end
+
+local function ResumeOne()
+    if #suspended == 0 then return end
+    local index = Int(1, #suspended)
+    local co = suspended[index]
+    table.remove(suspended, index)
+    local results = { coroutine.resume(co) }
+    for i = 2, #results do Fuzz.Keep(results[i]) end
+end
+
 -- Mischief: frees, removes or re-dresses engine objects in the middle of a call.
 function Mischief()
     -- Once the run is over the Lua state closes, and its finalizers are chosen before they run:
     -- a box re-dressed or made then would not be collected.
     if Fuzz.finished then return end
-    local r = Next() % 8
-    if r == 0 then
+    local r = Next() % 10
+    if r == 8 then
+        ResumeOne()
+    elseif r == 9 then
+        -- Drops the suspended coroutines: what they made stays in the pool.
+        suspended = {}
+        collectgarbage("collect")
+    elseif r == 0 then
         collectgarbage("collect")
     elseif r == 1 then
         -- Drops a few held objects (owners included) and collects them.
@@ -416,7 +452,8 @@ local function Call()
         Game.Loggy:Write(Describe(kind, class, type(member) == "string" and member or type(member)) .. "\n")
     end
     depth = depth + 1
-    local results = { pcall(fn) }
+    local results
+    if Chance(0.15) then results = { InCoroutine(fn) } else results = { pcall(fn) } end
     depth = depth - 1
     if depth == 0 then Restore() end
     Count(class.name, results[1])
@@ -481,9 +518,15 @@ function Fuzz.Start(list, seed, traceCalls)
     -- Instances to start from: every class's sample, where it has one.
     for _, class in ipairs(classList) do
         if class.sample then
-            for _ = 1, 3 do
+            for copy = 1, 4 do
                 local chunk = loadstring("return " .. class.sample)
-                local ok, value = pcall(chunk)
+                local ok, value
+                if copy == 4 then
+                    -- One made inside a coroutine that is dropped at once.
+                    ok, value = coroutine.resume(coroutine.create(chunk))
+                else
+                    ok, value = pcall(chunk)
+                end
                 if ok then Keep(value) end
             end
         end
