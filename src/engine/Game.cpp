@@ -90,6 +90,7 @@ Game::Game(std::vector<std::string> arguments) : arguments(std::move(arguments))
 
 Game::~Game() {
     WatchDisplayConnection(nullptr);
+    gui::SetModalInput(nullptr);
     // The input manager first, then the screen manager: in list order. Screens' Destroy handlers
     // still run then, and must find neither manager once it is gone.
     for (auto& manager : managers) {
@@ -115,6 +116,12 @@ Game::~Game() {
 const std::string* Game::FindObjectPath(const std::string& name) const {
     const auto found = objectRegistry.find(name);
     return found == objectRegistry.end() ? nullptr : &found->second;
+}
+
+void Game::Step() {
+    if (!frames) return;
+    if (screenBitmap) gametimer::WaitForTick();
+    frames->DialogStep();
 }
 
 void Game::Log(const std::string& text) {
@@ -175,6 +182,8 @@ void Game::CreateScriptHost(bool loadOptions) {
 void Game::InitializeHeadless(const std::string& basePath) {
     absolutePath = basePath;
     graphics::RegisterImageFormats();
+    gui::StandInForWindow();
+    gui::SetModalInput(this);
     OpenLogs();
     CreateInputManager();
     CreateScreenManager();
@@ -289,6 +298,7 @@ void Game::Initialize() {
 
     CreateInputManager();
     if (frames) input->SetSource(frames.get());
+    gui::SetModalInput(this);
     CreateScreenManager();
     for (auto& manager : managers)
         manager->Initialize();
