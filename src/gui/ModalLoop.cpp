@@ -115,20 +115,24 @@ TIMER_DRIVER quietTimer = {AL_ID('Q', 'U', 'I', 'E'),
 
 } // namespace
 
-InputSteps::InputSteps()
-    : active(modalInput != nullptr), outerButtons(steppedButtons), outerReads(readsThisStep) {
+InputSteps::InputSteps() : active(modalInput != nullptr), outerReads(readsThisStep) {
     if (!active) return;
-    steppedButtons = gui_mouse_b;
-    gui_mouse_b = SteppedMouseButtons;
+    // A dialog run inside another's click function reads through the same wrapper.
+    wrapped = gui_mouse_b != SteppedMouseButtons;
+    if (wrapped) {
+        steppedButtons = gui_mouse_b;
+        gui_mouse_b = SteppedMouseButtons;
+    }
     readsThisStep = 0;
 }
 
 InputSteps::~InputSteps() {
     if (!active) return;
-    gui_mouse_b = steppedButtons;
-    steppedButtons = outerButtons;
     readsThisStep = outerReads;
-    if (!outerButtons) stepFailure = nullptr;
+    if (!wrapped) return;
+    gui_mouse_b = steppedButtons;
+    steppedButtons = nullptr;
+    stepFailure = nullptr;
 }
 
 void InputSteps::Next() {

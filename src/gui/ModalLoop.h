@@ -34,7 +34,7 @@ class InputSteps {
 
   private:
     bool active;
-    int (*outerButtons)();
+    bool wrapped = false;
     int outerReads;
 };
 
