@@ -173,6 +173,7 @@ void Game::CreateScriptHost(bool loadOptions) {
     const int stackHeight = lua_gettop(luaState);
     script::RegisterScriptApi(luaState);
     script::AddModuleFolder(luaState, absolutePath + "Content/Lua/");
+    script::SetTracebackFolder(absolutePath);
     script::PushObject(luaState, this, true, "Game");
     lua_setglobal(luaState, "Game");
     script::SetObjectRegistry(luaState, this);
