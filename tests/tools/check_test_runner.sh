@@ -64,6 +64,23 @@ echo "== dialogs without a window: stepped, answered by a replay, or a clear err
 run "dialogs" 0 Other/dialogs.lua
 has "7 passed, 0 failed"
 
+echo "== a test that saves over the game's own file leaves the game folder as it was"
+(cd "$GAME" && find . -type f ! -path './Logs/*' -exec sha256sum {} + | sort) > "$WORK/before.txt"
+run "saving test" 0 Other/saves.lua
+has "2 passed, 0 failed"
+has "     (Frames.Run: no frames run, the game has already quit)"
+(cd "$GAME" && find . -type f ! -path './Logs/*' -exec sha256sum {} + | sort) > "$WORK/after.txt"
+cmp -s "$WORK/before.txt" "$WORK/after.txt" && pass "the game folder's files are unchanged" ||
+    { fail "the game folder changed"; diff "$WORK/before.txt" "$WORK/after.txt"; }
+
+echo "== test paths are taken from the game folder; a missing test is a usage error"
+OUT=$(cd "$WORK" && "$RUNNER" --folder "$GAME" Tests/pass.lua 2>&1)
+[ $? -eq 0 ] && pass "a path from the game folder: exit 0" || { fail "a path from the game folder"; echo "$OUT"; }
+has "8 passed, 0 failed"
+OUT=$(cd "$WORK" && "$RUNNER" --folder "$GAME" Tests/none.lua 2>&1)
+[ $? -eq 2 ] && pass "a missing test: exit 2" || fail "a missing test: exit code"
+printf '%s\n' "$OUT" | grep -q "The test file Tests/none.lua doesn't exist" && pass "the missing test is named" || fail "the missing test is not named"
+
 echo "== without the game script"
 run "no game script" 0 --no-game-script Other/no_game_script.lua
 has "1 passed, 0 failed"
