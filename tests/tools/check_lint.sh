@@ -9,7 +9,7 @@ config="$root/docs/tovik.luacheckrc"
 case "${1:-}" in
 demo)
     luacheck --no-color --config "$config" "$root/game/Content/Lua" "$root/game/Content/Levels" \
-        "$root/tools/starter" "$root/docs/samples"
+        "$root/tools/starter" "$root/docs/samples" "$root/game/Tests"
     ;;
 mistakes)
     output=$(luacheck --no-color --config "$config" "$root/tests/lint/mistakes.lua")
