@@ -169,6 +169,12 @@ void SetTracebackFolder(const std::string& folder) {
     shownFolder = folder;
 }
 
+std::string ShownPath(const std::string& path) {
+    if (!shownFolder.empty() && path.compare(0, shownFolder.size(), shownFolder) == 0)
+        return path.substr(shownFolder.size());
+    return path;
+}
+
 void CarryTraceback(const std::string& text, const std::string& traceback) {
     if (traceback.empty()) return;
     lastTraceback = traceback;

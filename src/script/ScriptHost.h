@@ -57,6 +57,8 @@ int ProtectedCall(lua_State* L, int arguments, int results);
 const std::string& LastTraceback();
 // Script files inside `folder` (the game folder) are named from it in tracebacks.
 void SetTracebackFolder(const std::string& folder);
+// A script file's path as errors name it: from the game folder when inside it.
+std::string ShownPath(const std::string& path);
 // Keeps `traceback` for the error `text` about to be raised again as a script error (an engine
 // failure that began in a script call, re-raised at a binding's boundary), so the protected call
 // that catches it outside shows where it began rather than where it was re-raised.
