@@ -90,6 +90,7 @@ Game::Game(std::vector<std::string> arguments) : arguments(std::move(arguments))
 
 Game::~Game() {
     WatchDisplayConnection(nullptr);
+    gui::SetModalInput(nullptr);
     // The input manager first, then the screen manager: in list order. Screens' Destroy handlers
     // still run then, and must find neither manager once it is gone.
     for (auto& manager : managers) {
@@ -121,6 +122,12 @@ const std::string* Game::FindObjectPath(const std::string& name) const {
 void Game::Fail() {
     DiscardOptions();
     script::StopScripts();
+}
+
+void Game::Step() {
+    if (!frames) return;
+    if (screenBitmap) gametimer::WaitForTick();
+    frames->DialogStep();
 }
 
 void Game::Log(const std::string& text) {
@@ -179,6 +186,7 @@ void Game::CreateScriptHost(bool loadOptions) {
     const int stackHeight = lua_gettop(luaState);
     script::RegisterScriptApi(luaState);
     script::AddModuleFolder(luaState, absolutePath + "Content/Lua/");
+    script::SetTracebackFolder(absolutePath);
     script::PushObject(luaState, this, true, "Game");
     lua_setglobal(luaState, "Game");
     script::SetObjectRegistry(luaState, this);
@@ -187,6 +195,8 @@ void Game::CreateScriptHost(bool loadOptions) {
 
 void Game::InitializeHeadless(const std::string& basePath) {
     absolutePath = basePath;
+    gui::StandInForWindow();
+    gui::SetModalInput(this);
     OpenLogs();
     CreateInputManager();
     CreateScreenManager();
@@ -298,6 +308,7 @@ void Game::Initialize() {
 
     CreateInputManager();
     if (frames) input->SetSource(frames.get());
+    gui::SetModalInput(this);
     CreateScreenManager();
     for (auto& manager : managers)
         manager->Initialize();

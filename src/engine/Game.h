@@ -12,6 +12,7 @@
 #include "core/IManager.h"
 #include "core/IObjectRegistry.h"
 #include "core/Lifeline.h"
+#include "gui/ModalLoop.h"
 
 class Bitmap;
 class Controls;
@@ -24,7 +25,7 @@ class State;
 
 inline constexpr const char* engineVersion = "0.1.50408";
 
-class Game : public IEngineLog, public IObjectRegistry {
+class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
   public:
     explicit Game(std::vector<std::string> arguments);
     Game(const Game&) = delete;
@@ -91,6 +92,9 @@ class Game : public IEngineLog, public IObjectRegistry {
     double ElapsedTime() const { return elapsedTime; }
     std::map<std::string, std::string>& ObjectRegistry() { return objectRegistry; }
     const std::string* FindObjectPath(const std::string& name) const override;
+    // A step of a dialog that holds the frame loop: paced by the game timer when there is a
+    // window, its input read through the recording or replay when there is one.
+    void Step() override;
 
     Lifeline lifeline;
 

@@ -5,6 +5,7 @@
 #include "core/Exception.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Font.h"
+#include "gui/ModalLoop.h"
 
 namespace gui {
 
@@ -78,27 +79,24 @@ DialogArray::Outcome DialogArray::Update(void* caller) {
     EnsurePlayer();
     if (closed) return {0, false};
     PrepareElements(); // the script may have changed elements since the last step
+    InputSteps steps;
     closed = !update_dialog(player);
+    steps.ThrowIfFailed();
     return {closed ? 0 : 1, run.ClickFailed()};
 }
 
 DialogArray::Outcome DialogArray::DoDialog(void* caller) {
     Run run(*this, Run::Kind::Dialog, caller);
     PrepareElements();
-    const int result = do_dialog(elements.get(), -1);
+    const int result = RunModal(elements.get(), false);
     return {result, run.ClickFailed()};
 }
 
 DialogArray::Outcome DialogArray::Popup(void* caller) {
-    Outcome outcome{0, false};
-    {
-        Run run(*this, Run::Kind::Dialog, caller);
-        PrepareElements();
-        outcome = {popup_dialog(elements.get(), -1), false};
-        outcome.clickFailed = run.ClickFailed();
-    }
-    show_mouse(nullptr);
-    return outcome;
+    Run run(*this, Run::Kind::Dialog, caller);
+    PrepareElements();
+    const int result = RunModal(elements.get(), true);
+    return {result, run.ClickFailed()};
 }
 
 void DialogArray::Redraw() {
@@ -110,14 +108,8 @@ void DialogArray::Redraw() {
 
 int DialogArray::Alert(const std::string& text, const std::string& first, const std::string* second,
                        int firstKey, int secondKey) {
-    int result;
-    {
-        Run run(*this, Run::Kind::Alert, nullptr);
-        result = alert(text.c_str(), nullptr, nullptr, first.c_str(), second ? second->c_str() : nullptr,
-                       firstKey, secondKey);
-    }
-    show_mouse(nullptr);
-    return result;
+    Run run(*this, Run::Kind::Alert, nullptr);
+    return RunAlert(text.c_str(), first.c_str(), second ? second->c_str() : nullptr, firstKey, secondKey);
 }
 
 void DialogArray::ReInitialize() {

@@ -14,6 +14,7 @@
 #include "script/Binding.h"
 #include "script/Geometry.h"
 #include "script/PointScript.h"
+#include "script/ScriptHost.h"
 
 namespace {
 
@@ -60,7 +61,9 @@ class LuaClick : public gui::ClickFunction {
         auto* L = static_cast<lua_State*>(caller);
         if (!L) return D_O_K;
         ClickCall call{reference, &element, &guard, D_O_K};
-        if (lua_cpcall(L, ProtectedClick, &call) != 0) return std::nullopt;
+        lua_pushcfunction(L, ProtectedClick);
+        lua_pushlightuserdata(L, &call);
+        if (script::ProtectedCall(L, 1, 0) != 0) return std::nullopt;
         return call.result;
     }
 

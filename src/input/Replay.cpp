@@ -174,7 +174,7 @@ std::string EncodeFrame(std::uint32_t index, const ReplayFrame& frame, const std
     Put(out, index, 4);
     Put(out, static_cast<std::uint64_t>(frame.clock.counter), 8);
     Put(out, static_cast<std::uint32_t>(frame.clock.framesPerSecond), 4);
-    Put(out, frame.clock.closeRequested ? 1 : 0, 1);
+    Put(out, (frame.clock.closeRequested ? 1 : 0) | (frame.dialogStep ? 2 : 0), 1);
     char keys[keyBytes] = {};
     for (std::size_t code = 0; code < devices.keys.size(); ++code)
         if (devices.keys[code]) keys[code / 8] = static_cast<char>(keys[code / 8] | (1 << (code % 8)));
@@ -259,7 +259,9 @@ Recording Load(const std::string& path) {
         ReplayFrame frame;
         frame.clock.counter = static_cast<std::int64_t>(in.Get(8));
         frame.clock.framesPerSecond = in.GetInt();
-        frame.clock.closeRequested = (in.Get(1) & 1) != 0;
+        const auto flags = static_cast<unsigned>(in.Get(1));
+        frame.clock.closeRequested = (flags & 1) != 0;
+        frame.dialogStep = (flags & 2) != 0;
         DeviceState& devices = frame.devices;
         for (std::size_t b = 0; b < keyBytes; ++b) {
             const auto bits = static_cast<unsigned>(in.Get(1));
@@ -335,15 +337,28 @@ FrameClock Recorder::Clock(const FrameClock& liveClock) {
     return clock;
 }
 
+void Recorder::Write(const ReplayFrame& frame) {
+    if (!file) return;
+    const std::string bytes = replay::EncodeFrame(written, frame, joysticks);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0)
+        throw Exception("The recording " + path + " couldn't be written.", "Is the disk full?");
+    ++written;
+}
+
 void Recorder::Poll(DeviceState& state) {
     live.Poll(state);
     state.typed = LibraryHooks::TakeCaught();
     LibraryHooks::Apply(state);
-    if (!file) return;
-    const std::string bytes = replay::EncodeFrame(written, {clock, state}, joysticks);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0)
-        throw Exception("The recording " + path + " couldn't be written.", "Is the disk full?");
-    ++written;
+    Write({clock, state, false});
+}
+
+void Recorder::DialogStep() {
+    // The dialog reads what it is given, as a frame does, and the step is recorded like one.
+    ReplayFrame step{clock, {}, true};
+    live.Poll(step.devices);
+    step.devices.typed = LibraryHooks::TakeCaught();
+    LibraryHooks::Apply(step.devices);
+    Write(step);
 }
 
 void Recorder::Close() {
@@ -362,6 +377,8 @@ void Recorder::Finish(int /*framesRun*/) {
 }
 
 Player::Player(std::string path) : path(std::move(path)), recording(replay::Load(this->path)) {
+    frameCount = static_cast<int>(std::count_if(recording.frames.begin(), recording.frames.end(),
+                                                [](const ReplayFrame& frame) { return !frame.dialogStep; }));
     hooks.Install(false);
 }
 
@@ -374,11 +391,17 @@ std::vector<int> Player::JoystickButtonCounts() {
 }
 
 FrameClock Player::Clock(const FrameClock& live) {
-    if (next >= FrameCount())
+    if (next >= recording.frames.size())
         throw Exception("The replay " + path + " ended after " + std::to_string(FrameCount()) +
                             " frames, but the game is still running.",
                         rerecordHint);
-    FrameClock clock = recording.frames[static_cast<std::size_t>(next++)].clock;
+    if (recording.frames[next].dialogStep)
+        throw Exception("The replay " + path + " has input for a dialog after frame " +
+                            std::to_string(played) + ", but no dialog is open there.",
+                        rerecordHint);
+    current = next++;
+    ++played;
+    FrameClock clock = recording.frames[current].clock;
     // The window's close button still ends a replay early.
     if (live.closeRequested && !clock.closeRequested) closedLive = true;
     clock.closeRequested = clock.closeRequested || live.closeRequested;
@@ -386,10 +409,20 @@ FrameClock Player::Clock(const FrameClock& live) {
 }
 
 void Player::Poll(DeviceState& state) {
-    if (next == 0) throw Exception("The replay's devices were read before its clock.", "Logic error?");
-    state = recording.frames[static_cast<std::size_t>(next - 1)].devices;
+    if (played == 0) throw Exception("The replay's devices were read before its clock.", "Logic error?");
+    state = recording.frames[current].devices;
     key_shifts = state.keyShifts;
     LibraryHooks::Apply(state);
+}
+
+void Player::DialogStep() {
+    if (next >= recording.frames.size() || !recording.frames[next].dialogStep)
+        throw Exception("The replay " + path + " has no more input for the dialog open in frame " +
+                            std::to_string(played) + ".",
+                        rerecordHint);
+    const DeviceState& step = recording.frames[next++].devices;
+    key_shifts = step.keyShifts;
+    LibraryHooks::Apply(step);
 }
 
 void Player::Finish(int framesRun) {
@@ -397,6 +430,11 @@ void Player::Finish(int framesRun) {
         throw Exception("The game ended after " + std::to_string(framesRun) + " frames, but the replay " +
                             path + " has " + std::to_string(FrameCount()) + " frames.",
                         rerecordHint);
+}
+
+void QuietFrames::DialogStep() {
+    throw Exception("A dialog that waits for input (DoDialog, Popup, Alert) can't run without a window.",
+                    "Step a dialog with Update in tests, or replay a recording that answers it?");
 }
 
 FrameClock QuietFrames::Clock(const FrameClock& /*live*/) {

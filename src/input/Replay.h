@@ -5,12 +5,12 @@
 //   header  "TOVIKRPL", u16 version (1), u32 frame count (0xffffffff until the recording is
 //           closed), u8 joystick count, then u8 button count per joystick
 //   frame   u32 frame index (from 0), i64 clock counter (nanoseconds), i32 frames per second,
-//           u8 flags (1: the window's close button was pressed), 16 bytes of held keys (bit
-//           code % 8 of byte code / 8), i32 modifier flags, i32 mouse x, y, wheel, buttons,
-//           per joystick its buttons (one bit each, rounded up to whole bytes) and u8 stick bits
-//           (1 up, 2 down, 4 left, 8 right), u16 count of typed characters and per character
-//           i32 character, u8 key code
-// Nothing follows the last frame.
+//           u8 flags (1: the window's close button was pressed; 2: not a frame but a step of a
+//           dialog that held the frame loop, whose mouse and typed characters it carries), 16 bytes of held
+//           keys (bit code % 8 of byte code / 8), i32 modifier flags, i32 mouse x, y, wheel, buttons, per
+//           joystick its buttons (one bit each, rounded up to whole bytes) and u8 stick bits (1 up, 2 down, 4
+//           left, 8 right), u16 count of typed characters and per character i32 character, u8 key code
+// The frame count counts dialog steps too. Nothing follows the last frame.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +30,7 @@ struct FrameClock {
 struct ReplayFrame {
     FrameClock clock;
     DeviceState devices;
+    bool dialogStep = false; // a step of a modal dialog rather than a frame
 };
 
 namespace replay {
@@ -60,6 +61,10 @@ class FrameSource : public IDeviceSource {
     // Throws Exception when the run did not end where the recording did (replay) or the file
     // cannot be completed (recording).
     virtual void Finish(int framesRun) = 0;
+    // One step of a dialog that holds the frame loop (DoDialog, Popup, Alert): puts the step's
+    // mouse and typed characters where the dialog reads them. Throws Exception when there is
+    // no input for it. The live devices need nothing: the library reads them itself.
+    virtual void DialogStep() {}
 };
 
 // Reads the library's devices and writes each frame to a file as it goes, so a run that fails
@@ -74,9 +79,11 @@ class Recorder : public FrameSource {
     void Poll(DeviceState& state) override;
     FrameClock Clock(const FrameClock& live) override;
     void Finish(int framesRun) override;
+    void DialogStep() override;
 
   private:
     void Close();
+    void Write(const ReplayFrame& frame);
 
     std::string path;
     std::FILE* file = nullptr;
@@ -97,14 +104,19 @@ class Player : public FrameSource {
     void Poll(DeviceState& state) override;
     FrameClock Clock(const FrameClock& live) override;
     void Finish(int framesRun) override;
+    void DialogStep() override;
 
-    int FrameCount() const { return static_cast<int>(recording.frames.size()); }
-    int FramesPlayed() const { return next; }
+    // Frames only, not the dialog steps between them.
+    int FrameCount() const { return frameCount; }
+    int FramesPlayed() const { return played; }
 
   private:
     std::string path;
     replay::Recording recording;
-    int next = 0;            // the frame Clock reads next; Poll reads the one before it
+    int frameCount = 0;
+    std::size_t next = 0;    // the record read next
+    std::size_t current = 0; // the frame Poll reads
+    int played = 0;
     bool closedLive = false; // the window's close button ended the replay early
 };
 
@@ -116,6 +128,8 @@ class QuietFrames : public FrameSource {
     void Poll(DeviceState& state) override { state = DeviceState{}; }
     FrameClock Clock(const FrameClock& live) override;
     void Finish(int /*framesRun*/) override {}
+    // Throws: nothing answers a dialog that waits for input.
+    void DialogStep() override;
 
   private:
     std::int64_t frame = 0;

@@ -135,12 +135,7 @@ void LScreen::Run(Call& call) {
     const int top = lua_gettop(luaState);
     PushRunProtected(luaState);
     lua_pushlightuserdata(luaState, &call);
-    const int status = lua_pcall(luaState, 1, 0, 0);
-    if (status != 0) {
-        std::string text = script::ErrorText(luaState, -1);
-        lua_settop(luaState, top);
-        throw Exception(std::move(text), "Syntax error?");
-    }
+    if (script::ProtectedCall(luaState, 1, 0) != 0) script::ThrowCallFailure(luaState, top);
     lua_settop(luaState, top);
     switch (call.missing) {
     case Call::Missing::GlobalTable:

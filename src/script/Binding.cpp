@@ -1,5 +1,8 @@
 #include "script/Binding.h"
 
+#include "core/Exception.h"
+#include "script/ScriptHost.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -376,6 +379,13 @@ void RaiseShort(lua_State* L, const Exception& error) {
 }
 
 namespace detail {
+std::string FailureText(const std::exception& error) {
+    std::string text = error.what();
+    if (const auto* failure = dynamic_cast<const Exception*>(&error))
+        CarryTraceback(text, failure->Traceback());
+    return text;
+}
+
 void RaiseText(lua_State* L, const std::string& text) {
     luaL_error(L, "%s", text.c_str());
     __builtin_unreachable();

@@ -222,6 +222,8 @@ template <class T> int CollectBox(lua_State* L, const char* className) {
 
 namespace detail {
 [[noreturn]] void RaiseText(lua_State* L, const std::string& text);
+// The text a failure is raised with; a failed script call's traceback goes along with it.
+std::string FailureText(const std::exception& error);
 // The binding calls in progress, and whether releases wait for the outermost one to end. Inline:
 // every property read of every box passes here.
 inline constinit int callDepth = 0;
@@ -253,7 +255,7 @@ template <lua_CFunction F> int Guarded(lua_State* L) {
         try {
             return F(L);
         } catch (const std::exception& error) {
-            text = error.what();
+            text = detail::FailureText(error);
         }
     }
     detail::RaiseText(L, text);

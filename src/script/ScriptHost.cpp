@@ -95,6 +95,17 @@ void PushCompiledChunk(lua_State* L, const std::string& path) {
 }
 
 std::string lastTraceback;
+std::string lastTracedText; // the error whose traceback lastTraceback is
+std::string shownFolder;    // script files inside it are named from it in tracebacks
+
+// A frame's file: its whole path (short_src cuts long ones), from the game folder when inside it.
+std::string FrameFile(const lua_Debug& frame) {
+    if (!frame.source || frame.source[0] != '@') return frame.short_src;
+    std::string file = frame.source + 1;
+    if (!shownFolder.empty() && file.compare(0, shownFolder.size(), shownFolder) == 0)
+        file.erase(0, shownFolder.size());
+    return file;
+}
 
 // The traceback as the script library's own `debug.traceback` would write it, made with the
 // debug interface of the C API rather than the `debug` table, which a script may have replaced.
@@ -112,7 +123,7 @@ std::string TracebackText(lua_State* L) {
         }
         if (!lua_getstack(L, level, &frame) || !lua_getinfo(L, "Snl", &frame)) break;
         trace += "\n\t";
-        trace += frame.short_src;
+        trace += FrameFile(frame);
         trace += ':';
         if (frame.currentline > 0) trace += std::to_string(frame.currentline) + ':';
         if (frame.namewhat && *frame.namewhat)
@@ -122,19 +133,25 @@ std::string TracebackText(lua_State* L) {
         else if (*frame.what == 'C')
             trace += " ?";
         else
-            trace += " in function <" + std::string(frame.short_src) + ':' +
-                     std::to_string(frame.linedefined) + '>';
+            trace += " in function <" + FrameFile(frame) + ':' + std::to_string(frame.linedefined) + '>';
     }
     return trace;
 }
 
 // The message handler of ProtectedCall: records the traceback and returns the error value
-// unchanged, so the text that reaches the logs is the same as without it.
+// unchanged, so the text that reaches the logs is the same as without it. An error raised again
+// on its way out of nested calls keeps the traceback of where it began.
 int RecordTraceback(lua_State* L) {
     try {
+        std::string text = lua_type(L, 1) == LUA_TSTRING ? ErrorText(L, 1) : std::string();
+        // Raised again at a binding's boundary, the text gains the position of the script line
+        // that called the binding in front.
+        if (!lastTracedText.empty() && !lastTraceback.empty() && text.ends_with(lastTracedText)) return 1;
         lastTraceback = TracebackText(L);
+        lastTracedText = std::move(text);
     } catch (const std::exception&) {
         lastTraceback.clear(); // out of memory: the error itself still goes through unchanged
+        lastTracedText.clear();
     }
     return 1;
 }
@@ -152,6 +169,29 @@ int ProtectedCall(lua_State* L, int arguments, int results) {
 
 const std::string& LastTraceback() {
     return lastTraceback;
+}
+
+void SetTracebackFolder(const std::string& folder) {
+    shownFolder = folder;
+}
+
+std::string ShownPath(const std::string& path) {
+    if (!shownFolder.empty() && path.compare(0, shownFolder.size(), shownFolder) == 0)
+        return path.substr(shownFolder.size());
+    return path;
+}
+
+void CarryTraceback(const std::string& text, const std::string& traceback) {
+    if (traceback.empty()) return;
+    lastTraceback = traceback;
+    lastTracedText = text;
+}
+
+void ThrowCallFailure(lua_State* L, int restoreTop) {
+    Exception error(ErrorText(L, -1), "Syntax error?");
+    error.SetTraceback(LastTraceback());
+    lua_settop(L, restoreTop);
+    throw error;
 }
 
 void SetChunkCacheEnabled(bool enabled) {
@@ -301,12 +341,7 @@ bool CallScriptFunction(lua_State* L, const ScriptTarget& target, const char* na
         ++arguments;
     }
     if (pushArguments) arguments += pushArguments(L, context);
-    if (ProtectedCall(L, arguments, 0) != 0) {
-        Exception error(ErrorText(L, -1), "Syntax error?");
-        error.SetTraceback(LastTraceback());
-        lua_settop(L, guard.top);
-        throw error;
-    }
+    if (ProtectedCall(L, arguments, 0) != 0) ThrowCallFailure(L, guard.top);
     return true;
 }
 

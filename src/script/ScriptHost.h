@@ -58,6 +58,17 @@ int ProtectedCall(lua_State* L, int arguments, int results);
 // The stack traceback of the last script error a ProtectedCall caught: "stack traceback:" and a
 // line per level, innermost first. Empty when none was recorded.
 const std::string& LastTraceback();
+// Script files inside `folder` (the game folder) are named from it in tracebacks.
+void SetTracebackFolder(const std::string& folder);
+// A script file's path as errors name it: from the game folder when inside it.
+std::string ShownPath(const std::string& path);
+// Keeps `traceback` for the error `text` about to be raised again as a script error (an engine
+// failure that began in a script call, re-raised at a binding's boundary), so the protected call
+// that catches it outside shows where it began rather than where it was re-raised.
+void CarryTraceback(const std::string& text, const std::string& traceback);
+// The traceback of the last failure of a ProtectedCall, attached to `error`: for the engine's
+// own calls into scripts, which throw what failed as an Exception.
+[[noreturn]] void ThrowCallFailure(lua_State* L, int restoreTop);
 
 // Pushes the arguments that follow the receiver; returns how many it pushed.
 using PushArguments = int (*)(lua_State* L, void* context);

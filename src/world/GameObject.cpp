@@ -148,11 +148,7 @@ bool GameObject::Call(int key, const char* function, int first, int second, bool
             lua_pushvalue(L, position);
             ++arguments;
         }
-        if (lua_pcall(L, arguments, 0, 0) != 0) {
-            std::string text = script::ErrorText(L, -1);
-            lua_settop(L, guard.top);
-            throw Exception(std::move(text), "Syntax error?");
-        }
+        if (script::ProtectedCall(L, arguments, 0) != 0) script::ThrowCallFailure(L, guard.top);
     }
     if (!self.Alive()) return false;
     // The synchronisation fetches the table afresh: the call may have replaced it.

@@ -44,11 +44,7 @@ void Shader::Run(StageView& view) {
             lua_gettable(state, environment);
             if (!viewLife.Alive()) return;
             script::PushBoxGuardedLike(state, &view.At(x, y), true, "SMapTile", cellGuard, cellClass);
-            if (lua_pcall(state, 1, 0, 0) != 0) {
-                std::string text = script::ErrorText(state, -1);
-                lua_settop(state, guard.top);
-                throw Exception(std::move(text), "Syntax error?");
-            }
+            if (script::ProtectedCall(state, 1, 0) != 0) script::ThrowCallFailure(state, guard.top);
         }
     }
 }

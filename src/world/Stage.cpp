@@ -93,6 +93,12 @@ void Stage::Create(int statePosition, const std::string& path) {
 
     reference = script::LoadScriptEnvironment(L, path);
     name = script::ScriptNameFromPath(path);
+    shownPath = script::ShownPath(path);
+    if (!PushScriptTable()) FailDestroyed();
+    if (!lua_istable(L, -1))
+        throw Exception(shownPath + " defines no table " + name + ".",
+                        "A stage file defines the table named like the file, Name.lua a table Name?");
+    lua_pop(L, 1);
     script::PushObject(L, this, true, stageClass);
     if (!CallScript("Initialize", false, 1)) FailDestroyed();
     Synchronize();
@@ -131,6 +137,8 @@ void Stage::Synchronize() {
     script::StackGuard guard(state);
     if (!PushScriptTable()) FailDestroyed();
     const int table = lua_gettop(state);
+    if (!lua_istable(state, table))
+        throw Exception(shownPath + " no longer has its table " + name + ".", "Logic error?");
     // Reading a field may run a metamethod, and so any script.
     const auto field = [&](const char* key) {
         lua_settop(state, table);
@@ -185,15 +193,20 @@ void Stage::Synchronize() {
         }
     }
 
-    field("TileWidth");
-    tileWidth = script::CheckInt(state, -1);
-    field("TileHeight");
-    tileHeight = script::CheckInt(state, -1);
-    field("CameraWidth");
-    camera.width = script::CheckInt(state, -1);
+    // A field that must be a number, named with the file and table when it is not.
+    const auto number = [&](const char* key) {
+        field(key);
+        if (!lua_isnumber(state, -1))
+            throw Exception(shownPath + ": " + name + "." + key + " must be a number, got " +
+                                luaL_typename(state, -1),
+                            "Logic error?");
+        return script::CheckInt(state, -1);
+    };
+    tileWidth = number("TileWidth");
+    tileHeight = number("TileHeight");
+    camera.width = number("CameraWidth");
     if (camera.width < 1) throw Exception("Width is less than one.", "Logic error?");
-    field("CameraHeight");
-    camera.height = script::CheckInt(state, -1);
+    camera.height = number("CameraHeight");
     if (camera.height < 1) throw Exception("Height is less than one.", "Logic error?");
 }
 

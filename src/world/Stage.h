@@ -99,6 +99,7 @@ class Stage {
     State* state = nullptr;
     Lifeline::Watch stateLife{};
     std::string name;
+    std::string shownPath; // the script file, as errors name it
     Rectangle camera;
     std::int32_t tileWidth = 0;
     std::int32_t tileHeight = 0;

@@ -13,6 +13,7 @@
 #include "script/Binding.h"
 #include "script/Geometry.h"
 #include "script/PointScript.h"
+#include "script/ScriptHost.h"
 #include "state/State.h"
 #include "world/Map.h"
 #include "world/Objector.h"
@@ -65,7 +66,7 @@ int Create(lua_State* L) {
     lua_pushlightuserdata(L, stage.get());
     lua_pushvalue(L, 1);
     lua_pushvalue(L, 2);
-    if (lua_pcall(L, 3, 0, 0) != 0) {
+    if (script::ProtectedCall(L, 3, 0) != 0) {
         stage.reset();
         lua_error(L);
     }

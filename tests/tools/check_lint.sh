@@ -8,8 +8,9 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 config="$root/docs/tovik.luacheckrc"
 case "${1:-}" in
 demo)
-    luacheck --no-color --config "$config" "$root/game/Content/Lua" "$root/game/Content/Levels" \
-        "$root/tools/starter" "$root/docs/samples"
+    # From the repository's root: the standard's Tests/ sections match paths from where luacheck runs.
+    cd "$root" && luacheck --no-color --config "$config" "$root/game/Content/Lua" "$root/game/Content/Levels" \
+        "$root/tools/starter" "$root/docs/samples" "$root/game/Tests"
     ;;
 mistakes)
     output=$(luacheck --no-color --config "$config" "$root/tests/lint/mistakes.lua")

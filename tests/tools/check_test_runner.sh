@@ -17,6 +17,11 @@ python3 "$HERE/make_recording.py" "$GAME/walk.rec" 6 1:83 2:83 3:83 5:59 --start
 # The same cut inside frame 3 (15 header bytes, 55 a frame).
 python3 "$HERE/make_recording.py" "$GAME/broken.rec" 6 1:83 --cut $((15 + 3 * 55 + 10))
 
+# A dialog answered in frame 0: the mouse over the "No" button of the fixture's dialog, pressed
+# for two steps and released; the same for an alert box's second button; Escape in frame 2.
+python3 "$HERE/make_recording.py" "$GAME/dialog.rec" 3 --dialog 0:230,190,0/230,190,1/230,190,1/230,190,0 2:59
+python3 "$HERE/make_recording.py" "$GAME/alert.rec" 3 --dialog 0:340,245,0/340,245,1/340,245,1/340,245,0 2:59
+
 # run NAME EXPECTED_EXIT ARGUMENTS...: runs the runner, keeps its output in $OUT.
 run() {
     local name=$1 expected=$2
@@ -44,7 +49,7 @@ has '     Tests/fail.lua:6: expected 3, got 2 at ["a"][2]'
 has "FAIL Tests/fail.lua:9: failures an engine error"
 has "     Tests/fail.lua:9: Key attempted to be accessed was out of bounds. (Logic error?)"
 has "FAIL Tests/fail.lua:16: failures a game error raised in a frame"
-printf '%s\n' "$OUT" | grep -q "^     .*Content/Lua/Game/Game.lua:24: the walker exploded$" && pass "the game's error where it was raised" ||
+printf '%s\n' "$OUT" | grep -q "^     .*Content/Lua/Game/Game.lua:25: the walker exploded$" && pass "the game's error where it was raised" ||
     fail "the game's error is not shown as raised"
 has "FAIL Tests/fail.lua:19: failures an error that never came"
 has "     Tests/fail.lua:19: expected an error, got none"
@@ -54,6 +59,27 @@ OUT=$("$RUNNER" --folder "$GAME" "$GAME/Other/broken.lua" 2>&1)
 [ $? -eq 1 ] && pass "broken file: exit 1" || fail "broken file: exit code"
 has "0 passed, 1 failed"
 printf '%s\n' "$OUT" | grep -q "^FAIL Other/broken.lua" && pass "the broken file is named" || fail "the broken file is not named"
+
+echo "== dialogs without a window: stepped, answered by a replay, or a clear error"
+run "dialogs" 0 Other/dialogs.lua
+has "7 passed, 0 failed"
+
+echo "== a test that saves over the game's own file leaves the game folder as it was"
+(cd "$GAME" && find . -type f ! -path './Logs/*' -exec sha256sum {} + | sort) > "$WORK/before.txt"
+run "saving test" 0 Other/saves.lua
+has "2 passed, 0 failed"
+has "     (Frames.Run: no frames run, the game has already quit)"
+(cd "$GAME" && find . -type f ! -path './Logs/*' -exec sha256sum {} + | sort) > "$WORK/after.txt"
+cmp -s "$WORK/before.txt" "$WORK/after.txt" && pass "the game folder's files are unchanged" ||
+    { fail "the game folder changed"; diff "$WORK/before.txt" "$WORK/after.txt"; }
+
+echo "== test paths are taken from the game folder; a missing test is a usage error"
+OUT=$(cd "$WORK" && "$RUNNER" --folder "$GAME" Tests/pass.lua 2>&1)
+[ $? -eq 0 ] && pass "a path from the game folder: exit 0" || { fail "a path from the game folder"; echo "$OUT"; }
+has "8 passed, 0 failed"
+OUT=$(cd "$WORK" && "$RUNNER" --folder "$GAME" Tests/none.lua 2>&1)
+[ $? -eq 2 ] && pass "a missing test: exit 2" || fail "a missing test: exit code"
+printf '%s\n' "$OUT" | grep -q "The test file Tests/none.lua doesn't exist" && pass "the missing test is named" || fail "the missing test is not named"
 
 echo "== without the game script"
 run "no game script" 0 --no-game-script Other/no_game_script.lua

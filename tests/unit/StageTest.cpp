@@ -131,21 +131,24 @@ TEST_F(StageTest, CreationAndSynchronisationErrors) {
         {"{ Map = 5 }", nullptr, "bad argument #-1 to '?' (Map expected, got number)"},
         {"{ TileSheet = Map.Create(1, 1) }", nullptr,
          "bad argument #-1 to '?' (TileSheet expected, got userdata)"},
-        {"{ TileWidth = 'wide' }", nullptr, "bad argument #-1 to '?' (number expected, got string)"},
+        // Fields the file defines wrongly are named with the file and the table.
+        {"{ TileWidth = 'wide' }", nullptr,
+         "Field.lua: Field.TileWidth must be a number, got string\nLogic error?"},
+        {"{ CameraWidth = false }", nullptr, "Field.lua: Field.CameraWidth must be a number, got boolean"},
         {"{ Map = 'missing.map' }", nullptr,
          "missing.map couldn't be opened.\nInvalid permissions? Stuff like that?"},
         {"{ Shaders = { Folder .. 'Count.lua', {} } }", nullptr,
          "bad argument #-1 to '?' (string expected, got table)"},
         {"{ OnInitialize = function() error('boom', 0) end }", nullptr, "boom\nSyntax error?"},
         {"{}", "Bare.lua", "attempt to call a nil value\nSyntax error?"},
-        {"{}", "NoTable.lua", "attempt to index a nil value"},
+        {"{}", "NoTable.lua", "NoTable.lua defines no table NoTable.\nA stage file defines the table named"},
         {"{}", "Missing.lua", "cannot open "},
     };
     for (const auto& c : cases) {
         const std::string code =
             std::string("S = NewStage(") + c.fields + (c.file ? std::string(", '") + c.file + "'" : "") + ")";
         const std::string message = Message(code);
-        EXPECT_EQ(message.substr(0, std::string(c.error).size()), c.error) << code;
+        EXPECT_NE(message.find(c.error), std::string::npos) << code << ": " << message;
         EXPECT_EQ(Eval("S"), "nil") << "no stage is returned: " << code;
     }
     // A failed creation destroys what Initialize made.

@@ -318,6 +318,11 @@ local function luacheckrc()
       "not_globals = { \"io\" }",
       "-- The engine hands `core` to every Core function; most do not need it; nor do many callbacks their `self`.",
       "ignore = { \"212/core\", \"212/self\" }",
+      "-- A game's tests (Tests/*.lua, run by tovik-test) also see the test runner's functions.",
+      "stds[\"tovik-test\"] = { read_globals = { describe = {}, it = {}, expect = {},",
+      "  Frames = { fields = { Run = {} } }, Replay = { fields = { Run = {} } } } }",
+      "files[\"Tests/\"] = { std = \"+tovik-test\" }",
+      "files[\"**/Tests/\"] = { std = \"+tovik-test\" }",
       "")
   return table.concat(lines, "\n")
 end

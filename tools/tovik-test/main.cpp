@@ -6,8 +6,11 @@
 //   tovik-test [--folder DIR] [--no-game-script] [FILE...]
 //
 // With no files, every Tests/*.lua of the game folder (default: the current folder) runs, in
-// name order. Prints each failure with its file and line, then "N passed, N failed"; exits with 0
-// when all passed, 1 when any failed, 2 when it could not run at all.
+// name order; a file named is looked for in the game folder first, then in the current folder.
+// Each file runs in a stand-in of the game folder whose Data/ is a fresh copy, so what tests save
+// never touches the game's own files. Prints each failure with its file and line, then
+// "N passed, N failed"; exits with 0 when all passed, 1 when any failed, 2 when it could not run
+// at all (a wrong option, a missing folder or test file).
 #include <allegro.h>
 #include <lua.hpp>
 
@@ -15,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,6 +38,7 @@ namespace fs = std::filesystem;
 
 Game* current = nullptr; // the engine of the file that runs now
 bool inFrames = false;   // frames are being run: running more from inside them is refused
+bool gameQuit = false;   // the game of the file that runs now has ended its run
 
 std::string ShownError(const Exception& error) {
     return error.Message();
@@ -51,6 +56,7 @@ int StepFrames(lua_State* L, std::unique_ptr<FrameSource> source, int count, boo
         Player* player = dynamic_cast<Player*>(source.get());
         if (replaying) current->SetFrameSource(std::move(source));
         run = current->RunFrames(count);
+        gameQuit = run < count || !current->IsRunning();
         // A whole replay must end the game on its last frame, as the recorded run did.
         if (whole && player) {
             if (current->IsRunning())
@@ -71,9 +77,16 @@ int StepFrames(lua_State* L, std::unique_ptr<FrameSource> source, int count, boo
     return run;
 }
 
-// Frames.Run(count): `count` frames with no input; the frames run (fewer when the game quit).
+// Frames.Run(count): `count` frames with no input; the frames run (fewer when the game quit, none
+// once it has).
 int FramesRun(lua_State* L) {
     const auto count = static_cast<int>(std::clamp<lua_Integer>(luaL_checkinteger(L, 1), 0, 1'000'000));
+    // A game that quit stays ended, as the real frame loop does; a replay may start it again.
+    if (gameQuit) {
+        std::printf("     (Frames.Run: no frames run, the game has already quit)\n");
+        lua_pushinteger(L, 0);
+        return 1;
+    }
     lua_pushinteger(L, StepFrames(L, nullptr, count, false));
     return 1;
 }
@@ -123,8 +136,48 @@ std::string ShownName(const fs::path& file, const fs::path& folder) {
     return file.generic_string();
 }
 
-void RunFile(const fs::path& file, const std::string& folder, bool loadGameScript, Totals& totals) {
-    const std::string name = ShownName(file, folder);
+// A temporary stand-in of the game folder for one test file: its own copy of Data/, the game's
+// Logs/ and every other entry linked to the game's, so the engine finds everything where it
+// looks and writes nothing into the game's Data/. Removed (links, not their targets) when done.
+class StandIn {
+  public:
+    explicit StandIn(const fs::path& game) {
+        std::string pattern = (fs::temp_directory_path() / "tovik-test.XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw Exception("A temporary folder couldn't be made.", std::strerror(errno));
+        root = pattern;
+        for (const auto& entry : fs::directory_iterator(game)) {
+            const fs::path target = root / entry.path().filename();
+            if (entry.path().filename() == "Data" && entry.is_directory())
+                fs::copy(entry.path(), target, fs::copy_options::recursive);
+            else
+                fs::create_symlink(entry.path(), target);
+        }
+        if (!fs::exists(root / "Data")) fs::create_directory(root / "Data");
+    }
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+    ~StandIn() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    std::string Folder() const { return root.string() + "/"; }
+
+  private:
+    fs::path root;
+};
+
+void RunFile(const fs::path& file, const std::string& gameFolder, bool loadGameScript, Totals& totals) {
+    const std::string name = ShownName(file, gameFolder);
+    std::unique_ptr<StandIn> standIn;
+    try {
+        standIn = std::make_unique<StandIn>(gameFolder);
+    } catch (const std::exception& error) {
+        Fail(totals, name, std::string("the game folder couldn't be copied: ") + error.what());
+        return;
+    }
+    const std::string folder = standIn->Folder();
+    gameQuit = false;
     Game game({folder + "tovik"});
     try {
         game.InitializeHeadless(folder);
@@ -221,7 +274,7 @@ int main(int argc, char** argv) {
             std::printf("Unknown option %s.\n", argument.c_str());
             return Usage();
         } else {
-            files.push_back(fs::absolute(argument).lexically_normal());
+            files.emplace_back(argument);
         }
     }
 
@@ -232,6 +285,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = folderPath.string() + "/";
+    for (fs::path& file : files) {
+        const fs::path inGame = (folderPath / file).lexically_normal();
+        if (file.is_relative() && fs::is_regular_file(inGame, error)) {
+            file = inGame;
+        } else if (fs::is_regular_file(file, error)) {
+            file = fs::absolute(file).lexically_normal();
+        } else {
+            std::printf("The test file %s doesn't exist (looked for in %s and in the current folder).\n",
+                        file.string().c_str(), folder.c_str());
+            return 2;
+        }
+    }
     if (files.empty()) {
         const fs::path tests = folderPath / "Tests";
         if (fs::is_directory(tests, error))

@@ -11,6 +11,7 @@ function Utilities.DuplicateGlobalTable()
 end
 
 Core = {}
+-- Walker.dialog, when a test sets it, runs in the next frame and its answer is kept.
 Walker = { x = 0, time = 0, updates = 0, draws = 0, explode = false }
 
 function Core.Initialize()
@@ -22,6 +23,11 @@ function Core.Update()
     Walker.time = Walker.time + Game.ElapsedTime
     if Game.Input:KeyState(Key.ArrowRight) == ButtonState.Pressed then Walker.x = Walker.x + 1 end
     if Walker.explode then error("the walker exploded") end
+    if Walker.dialog then
+        local open = Walker.dialog
+        Walker.dialog = nil
+        Walker.answer = open()
+    end
 end
 
 function Core.Draw(_, buffer)
