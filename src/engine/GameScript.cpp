@@ -43,9 +43,9 @@ int Index(lua_State* L) {
         // No object while Core.Initialize runs: the controls file is loaded after it.
         script::PushObject(L, game.GetControls(), true, "Controls");
     } else if (!std::strcmp(key, "ScreenWidth")) {
-        lua_pushinteger(L, SCREEN_W);
+        lua_pushinteger(L, Display::pictureWidth); // the picture's size, whatever the window's
     } else if (!std::strcmp(key, "ScreenHeight")) {
-        lua_pushinteger(L, SCREEN_H);
+        lua_pushinteger(L, Display::pictureHeight);
     } else if (!std::strcmp(key, "AbsolutePath")) {
         const std::string path = game.AbsolutePath();
         lua_pushlstring(L, path.data(), path.size());
