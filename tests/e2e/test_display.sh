@@ -38,6 +38,19 @@ function Core.Draw(core, target)
 end
 EOF2
 
+cat > "$WORK/shows_green.py" <<'EOP'
+# shows_green.py SHOT [X Y WIDTH]: the shot has a green pixel (at (X, Y) on a screen WIDTH wide).
+import sys
+data = open(sys.argv[1], 'rb').read()
+if len(sys.argv) > 2:
+    x, y, width = (int(v) for v in sys.argv[2:5])
+    sys.exit(0 if data[(y * width + x) * 3:(y * width + x) * 3 + 3] == b'\x00\xff\x00' else 1)
+at = data.find(b'\x00\xff\x00')
+while at >= 0 and at % 3:
+    at = data.find(b'\x00\xff\x00', at + 1)
+sys.exit(0 if at >= 0 else 1)
+EOP
+
 # run_display SCREEN SHOT ACTIONS [ARGUMENT...]: runs the game on an Xvfb screen of SCREEN
 # (WIDTHxHEIGHT) with the arguments; once the picture is drawn, takes a screenshot into SHOT (raw
 # RGB) when SHOT is not "-", runs ACTIONS (xdotool against the window), then presses Q to end.
@@ -53,7 +66,14 @@ for i in \$(seq 300); do
     sleep 0.1
 done
 W=\$(kill -0 \$pid 2>/dev/null && timeout 20 xdotool search --sync --name '^Tovik\$' | head -1)
-if [ "$shot" != - ]; then xwd -root -display "\$DISPLAY" | convert xwd:- -depth 8 rgb:"$shot"; fi
+# A new full-screen window can take a moment to show: shoot until the green block is there.
+if [ "$shot" != - ]; then
+    for i in \$(seq 50); do
+        xwd -root -display "\$DISPLAY" | convert xwd:- -depth 8 rgb:"$shot"
+        python3 "$WORK/shows_green.py" "$shot" && break
+        sleep 0.2
+    done
+fi
 xdotool mousemove 5 5
 [ -n "\$W" ] && xdotool windowfocus --sync "\$W"
 $actions
@@ -98,6 +118,7 @@ if left or top:
             if not inside and at(big, width, x, y) != b'\0\0\0':
                 border += 1
 print("  pixels unlike the 1x picture: %d, lit border pixels: %d" % (bad, border))
+
 sys.exit(0 if bad == 0 and border == 0 else 1)
 EOP
     then pass "$1"; else fail "$1"; fi
@@ -133,6 +154,20 @@ run_display 1920x1080 "$WORK/full.rgb" "" --fullscreen
 expect_exit 0
 expect_log Tovik.log "Showing the game in full screen, 1920 x 1080 (scale 2)."
 same_picture "full screen shows the 2x picture at (320, 60)" "$WORK/full.rgb" 1920 320 60 2
+
+echo "== Alt+Enter switches from the window to full screen and back"
+run_display 1920x1080 - 'xdotool keydown alt keydown Return; sleep 0.3; xdotool keyup Return keyup alt
+    for i in $(seq 50); do
+        xwd -root -display "$DISPLAY" | convert xwd:- -depth 8 rgb:"'"$WORK/toggled.rgb"'"
+        python3 "'"$WORK/shows_green.py"'" "'"$WORK/toggled.rgb"'" 940 480 1920 && break
+        sleep 0.2
+    done
+    W=$(xdotool search --name "^Tovik$" | head -1); xdotool mousemove 5 5; xdotool windowfocus --sync "$W"
+    xdotool keydown alt keydown Return; sleep 0.3; xdotool keyup Return keyup alt; sleep 0.5'
+expect_exit 0
+expect_lines_in_order Tovik.log "Showing the game in a 640 x 480 window (scale 1)." \
+    "Switched to full screen, 1920 x 1080 (scale 2)." "Switched to a 640 x 480 window (scale 1)." "Game finished."
+same_picture "after Alt+Enter the 2x picture is centred on black" "$WORK/toggled.rgb" 1920 320 60 2
 
 echo "== the options file's defaults, and the command line over them"
 set_options() {
