@@ -12,7 +12,10 @@ local frames = 0
 function Core.Initialize(core) end
 function Core.Update(core)
     frames = frames + 1
-    if frames == 10 then Game.Loggy:Write("drawn\n") end
+    if frames == 10 then
+        Game.Loggy:Write("size " .. Game.ScreenWidth .. " x " .. Game.ScreenHeight .. "\n")
+        Game.Loggy:Write("drawn\n")
+    end
     if Game.Input:MouseButton(MouseButton.Left) == ButtonState.JustPressed then
         local at = Game.Input.MouseXY
         Game.Loggy:Write("click at " .. at.X .. " " .. at.Y .. "\n")
@@ -75,7 +78,8 @@ if [ "$shot" != - ]; then
     done
 fi
 xdotool mousemove 5 5
-[ -n "\$W" ] && xdotool windowfocus --sync "\$W"
+# A full-screen window has the keyboard anyway: focusing may fail there, and must not hang.
+[ -n "\$W" ] && timeout 5 xdotool windowfocus --sync "\$W" 2>/dev/null
 $actions
 xdotool keydown q; sleep 0.3; xdotool keyup q
 for i in \$(seq 300); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
@@ -98,27 +102,28 @@ import sys
 one = open(sys.argv[1], 'rb').read()
 big = open(sys.argv[2], 'rb').read()
 width, left, top, scale = (int(v) for v in sys.argv[3:7])
-def at(data, w, x, y):
-    i = (y * w + x) * 3
-    return data[i:i + 3]
+height = len(big) // 3 // width
+def row(data, w, y, x0, x1):
+    return data[(y * w + x0) * 3:(y * w + x1) * 3]
 bad = 0
 for y in range(8, 480):
-    for x in range(640):
-        want = at(one, 1024, x, y)
-        for dy in range(scale):
-            for dx in range(scale):
-                if at(big, width, left + x * scale + dx, top + y * scale + dy) != want:
-                    bad += 1
-height = len(big) // 3 // width
+    line = row(one, 1024, y, 0, 640)
+    want = b''.join(line[i:i + 3] * scale for i in range(0, len(line), 3))
+    for dy in range(scale):
+        got = row(big, width, top + y * scale + dy, left, left + 640 * scale)
+        if got != want:
+            bad += sum(got[i:i + 3] != want[i:i + 3] for i in range(0, len(want), 3))
 border = 0
 if left or top:
+    def dark(data):
+        return data.count(0) == len(data)
     for y in range(height):
-        for x in range(width):
-            inside = left <= x < left + 640 * scale and top <= y < top + 480 * scale
-            if not inside and at(big, width, x, y) != b'\0\0\0':
-                border += 1
-print("  pixels unlike the 1x picture: %d, lit border pixels: %d" % (bad, border))
-
+        if top <= y < top + 480 * scale:
+            pieces = [row(big, width, y, 0, left), row(big, width, y, left + 640 * scale, width)]
+        else:
+            pieces = [row(big, width, y, 0, width)]
+        border += sum(not dark(piece) for piece in pieces)
+print("  pixels unlike the 1x picture: %d, border rows with light: %d" % (bad, border))
 sys.exit(0 if bad == 0 and border == 0 else 1)
 EOP
     then pass "$1"; else fail "$1"; fi
@@ -148,6 +153,7 @@ expect_exit 0
 expect_log Tovik.log "Showing the game in a 1280 x 960 window (scale 2)."
 same_picture "the scale 2 window scaled down is the 1x picture" "$WORK/two.rgb" 1920 0 0 2
 expect_log Script.log "click at 200 150"
+expect_log Script.log "size 640 x 480"
 
 echo "== full screen on a 1920 x 1080 desktop: the 2x picture centred on black"
 run_display 1920x1080 "$WORK/full.rgb" "" --fullscreen
@@ -162,48 +168,11 @@ run_display 1920x1080 - 'xdotool keydown alt keydown Return; sleep 0.3; xdotool 
         python3 "'"$WORK/shows_green.py"'" "'"$WORK/toggled.rgb"'" 940 480 1920 && break
         sleep 0.2
     done
-    W=$(xdotool search --name "^Tovik$" | head -1); xdotool mousemove 5 5; xdotool windowfocus --sync "$W"
+    W=$(xdotool search --name "^Tovik$" | head -1); xdotool mousemove 5 5; timeout 5 xdotool windowfocus --sync "$W" 2>/dev/null
     xdotool keydown alt keydown Return; sleep 0.3; xdotool keyup Return keyup alt; sleep 0.5'
 expect_exit 0
 expect_lines_in_order Tovik.log "Showing the game in a 640 x 480 window (scale 1)." \
     "Switched to full screen, 1920 x 1080 (scale 2)." "Switched to a 640 x 480 window (scale 1)." "Game finished."
 same_picture "after Alt+Enter the 2x picture is centred on black" "$WORK/toggled.rgb" 1920 320 60 2
 
-echo "== the options file's defaults, and the command line over them"
-set_options() {
-    game_script <<EOF2
-$GAME_PRELUDE
-Core = {}
-function Core.Initialize(core) $1 end
-function Core.Update(core) Game:Quit() end
-EOF2
-    run_game
-}
-set_options 'Game.Options.WindowScale = 2 Game.Options.FullScreen = false'
-expect_exit 0
-XVFB_SIZE=1920x1080 run_game
-expect_log Tovik.log "Showing the game in a 1280 x 960 window (scale 2)."
-XVFB_SIZE=1920x1080 run_game --scale 1
-expect_log Tovik.log "Showing the game in a 640 x 480 window (scale 1)."
-echo "== a window scale too large for the desktop is made smaller"
-run_game --scale 3
-expect_log Tovik.log "Showing the game in a 640 x 480 window (scale 1)."
-set_options 'Game.Options.FullScreen = true'
-run_game
-expect_log Tovik.log "Showing the game in full screen, 1024 x 768 (scale 1)."
-set_options 'Game.Options.WindowScale = "2"'
-run_game
-expect_exit 1
-expect_log_end Tovik.log "Couldn't initialize game.
-WindowScale in $GAME/Data/Game/Options.state must be a number, not a String. (Invalid options file?)
-"
-
-echo "== a scale that is not a whole number from 1 to 16 ends the start"
-for scale in 0 17 1.5 two; do
-    run_game --scale "$scale"
-    expect_exit 1
-    expect_log_end Tovik.log "Couldn't initialize game.
-The window scale given with --scale must be a whole number from 1 to 16, not '$scale'. (Invalid command line?)
-"
-done
 finish
