@@ -273,6 +273,7 @@ void Game::Initialize() {
     OpenDisplay();
     Log("Set graphics mode.\n");
     Log("Showing the game in " + display.Description() + ".\n");
+    if (gfx_driver) Log(std::string("Graphics driver: ") + gfx_driver->ascii_name + ".\n");
     WatchDisplayConnection(this);
     // The library starts with no blender, and translucent sprite drawing without one crashes it;
     // a translucent blender at full strength draws opaquely.
