@@ -6,8 +6,8 @@ do
 ---@class Game
 ---@field Version string (read-only) The engine's version, "0.1.50408".
 ---@field Loggy Loggy (read-only) The logs.
----@field ScreenWidth integer (read-only) The window's width in pixels.
----@field ScreenHeight integer (read-only) The window's height in pixels.
+---@field ScreenWidth integer (read-only) The width of the picture the game draws, 640, whatever the window's scale.
+---@field ScreenHeight integer (read-only) The height of the picture the game draws, 480, whatever the window's scale.
 ---@field AbsolutePath string (read-only) The game's folder, with a trailing `/`.
 ---@field ArgumentTotal integer (read-only) The number of command-line arguments, the program included.
 ---@field Font Font (read-only) The default font, Content/Fonts/Font.pcx.

@@ -39,7 +39,7 @@ int Start();
 // Blocks until a tick is pending and takes it.
 void WaitForTick();
 
-// Pending ticks now (for tests).
+// Pending ticks now: the frame loop works on until one is pending.
 int PendingTicks();
 
 // The high-resolution counter and its ticks per second.

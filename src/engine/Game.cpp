@@ -13,6 +13,7 @@
 #include "core/Exception.h"
 #include "core/GameTimer.h"
 #include "core/Loggy.h"
+#include "engine/DisplayOptions.h"
 #include "engine/DisplayWatch.h"
 #include "engine/ScriptApi.h"
 #include "graphics/Bitmap.h"
@@ -84,6 +85,12 @@ void ReportMisspeltCoreFunctions(lua_State* L, int core) {
     std::fflush(stdout);
 }
 const char* const optionsFile = "Data/Game/Options.state";
+
+int CollectWhileNoTickIsPending(lua_State* L) {
+    auto* collector = static_cast<script::IdleCollector*>(lua_touserdata(L, 1));
+    collector->Run(L, [] { return gametimer::PendingTicks() > 0; });
+    return 0;
+}
 } // namespace
 
 Game::Game(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
@@ -185,6 +192,7 @@ void Game::CreateScriptHost(bool loadOptions) {
 
     const int stackHeight = lua_gettop(luaState);
     script::RegisterScriptApi(luaState);
+    idleCollector.Install(luaState);
     script::AddModuleFolder(luaState, absolutePath + "Content/Lua/");
     script::SetTracebackFolder(absolutePath);
     script::PushObject(luaState, this, true, "Game");
@@ -282,9 +290,10 @@ void Game::Initialize() {
     OpenFrameSource();
 
     set_color_depth(desktop_color_depth());
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) != 0)
-        throw Exception("Couldn't set graphics mode.", allegro_error);
+    OpenDisplay();
     Log("Set graphics mode.\n");
+    Log("Showing the game in " + display.Description() + ".\n");
+    if (gfx_driver) Log(std::string("Graphics driver: ") + gfx_driver->ascii_name + ".\n");
     WatchDisplayConnection(this);
     // The library starts with no blender, and translucent sprite drawing without one crashes it;
     // a translucent blender at full strength draws opaquely.
@@ -294,19 +303,19 @@ void Game::Initialize() {
     if (gametimer::Start() != 0) throw Exception("Couldn't initialize game timer.");
     Log("Game timer initialized.\n");
 
-    doubleBuffer = std::make_unique<Bitmap>(SCREEN_W, SCREEN_H, 0);
+    doubleBuffer = std::make_unique<Bitmap>(Display::pictureWidth, Display::pictureHeight, 0);
     Log("Double buffer initialized.\n");
     screenBitmap = std::make_unique<Bitmap>(screen, true);
     Log("Bitmap `screen' copied to class `Bitmap'.\n");
     defaultFont = std::make_unique<Font>(absolutePath + "Content/Fonts/Font.pcx");
     Log("Default font loaded.\n");
 
-    set_close_button_callback(OnCloseButton);
-    set_window_title("Tovik");
+    AdoptDisplay();
     LOCK_FUNCTION(OnSecondPassed);
     install_int(OnSecondPassed, 1000);
 
     CreateInputManager();
+    MapMouseToPicture();
     if (frames) input->SetSource(frames.get());
     gui::SetModalInput(this);
     CreateScreenManager();
@@ -355,10 +364,17 @@ void Game::Run() {
     running = true;
     paused = false;
     do {
+        CollectUntilTick();
         gametimer::WaitForTick();
         RunFrame();
     } while (running);
     if (frames) frames->Finish(framesRun);
+}
+
+void Game::CollectUntilTick() {
+    // A finalizer that fails here fails the run as a failing Core.Update would.
+    if (lua_cpcall(luaState, TOVIK_FN(CollectWhileNoTickIsPending), &idleCollector) != 0)
+        ThrowScriptFailure(luaState);
 }
 
 void Game::RunFrame() {
@@ -370,6 +386,8 @@ void Game::RunFrame() {
     // Quit test: the close box, or Escape in the input snapshot.
     const bool closing = frames ? frameCloseRequested : closeRequested.load();
     if (closing || input->KeyDownInEitherSnapshot(KEY_ESC)) running = false;
+
+    if (screenBitmap) ToggleFullScreenOnAltEnter();
 
     script::CallScriptFunction(luaState, coreTable, "Update", true);
     DrawFrame();
@@ -389,8 +407,45 @@ void Game::DrawFrame() {
     if (!screenBitmap) return; // a headless game draws only into its double buffer
     char text[32];
     std::snprintf(text, sizeof text, "FPS: %d", frames ? frameRate : framesPerSecond.load());
-    defaultFont->WriteLine(text, -1, SCREEN_W / 2, static_cast<int>(FontDrawType::Centered), *doubleBuffer, 0,
-                           makecol(255, 255, 255));
-    blit(doubleBuffer->Surface(), screenBitmap->Surface(), 0, 0, 0, 0, doubleBuffer->Width(),
-         doubleBuffer->Height());
+    defaultFont->WriteLine(text, -1, doubleBuffer->Width() / 2, static_cast<int>(FontDrawType::Centered),
+                           *doubleBuffer, 0, makecol(255, 255, 255));
+    display.Present(doubleBuffer->Surface());
+}
+
+void Game::OpenDisplay() {
+    // The options file is read for good later in start-up, which reports a broken one; here it
+    // is only asked for the display defaults.
+    auto saved = State::CreateWithEngineSerializers();
+    try {
+        saved->LoadFromFile(absolutePath + optionsFile);
+    } catch (const Exception&) {
+        saved.reset();
+    }
+    display.Open(ReadDisplayChoice(arguments, saved.get(), absolutePath + optionsFile));
+}
+
+void Game::MapMouseToPicture() {
+    const PicturePlacement& placement = display.Placement();
+    LiveDevices::MapMouse(
+        {placement.scale, placement.x, placement.y, Display::pictureWidth, Display::pictureHeight});
+}
+
+void Game::AdoptDisplay() {
+    screenBitmap = std::make_unique<Bitmap>(screen, true);
+    set_close_button_callback(OnCloseButton);
+    set_window_title("Tovik");
+    MapMouseToPicture();
+}
+
+void Game::ToggleFullScreenOnAltEnter() {
+    const bool alt = input->KeyDownNow(KEY_ALT) || input->KeyDownNow(KEY_ALTGR);
+    const bool enter = input->KeyState(KEY_ENTER) == ButtonState::JustPressed ||
+                       input->KeyState(KEY_ENTER_PAD) == ButtonState::JustPressed;
+    if (!alt || !enter) return;
+    screenBitmap.reset(); // the library's screen goes with the mode
+    const bool switched = display.ToggleFullScreen();
+    AdoptDisplay();
+    Log(switched
+            ? "Switched to " + display.Description() + ".\n"
+            : "Couldn't switch between window and full screen; staying in " + display.Description() + ".\n");
 }

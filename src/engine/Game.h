@@ -12,7 +12,9 @@
 #include "core/IManager.h"
 #include "core/IObjectRegistry.h"
 #include "core/Lifeline.h"
+#include "graphics/Display.h"
 #include "gui/ModalLoop.h"
+#include "script/IdleCollector.h"
 
 class Bitmap;
 class Controls;
@@ -112,6 +114,16 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
     void ReadClock();
     void RunFrame();
     void DrawFrame();
+    // Spends the time before the next tick on the script collector's steps.
+    void CollectUntilTick();
+    // Sets the graphics mode the command line or the options ask for.
+    void OpenDisplay();
+    // After a change of graphics mode: the screen's wrapper, the window's title and handlers,
+    // and the mouse's way back to picture pixels.
+    void AdoptDisplay();
+    void MapMouseToPicture();
+    // Alt+Enter in this frame's snapshot switches between the window and full screen.
+    void ToggleFullScreenOnAltEnter();
 
     std::vector<std::unique_ptr<IManager>> managers;
     std::vector<std::string> arguments;
@@ -122,6 +134,7 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
     std::map<std::string, std::string> objectRegistry;
     std::unique_ptr<Bitmap> doubleBuffer;
     std::unique_ptr<Bitmap> screenBitmap;
+    Display display;
     std::unique_ptr<Font> defaultFont;
     std::unique_ptr<State> options;
     bool saveOptions = false; // only options loaded from their file are written back
@@ -129,6 +142,7 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
     bool running = false;
     bool paused = false;
     lua_State* luaState = nullptr;
+    script::IdleCollector idleCollector; // outlives luaState, which is closed in the destructor
     bool showMouse = true;
     std::int64_t counterFrequency = 0;
     double currentTime = 0;

@@ -43,9 +43,10 @@ int Index(lua_State* L) {
         // No object while Core.Initialize runs: the controls file is loaded after it.
         script::PushObject(L, game.GetControls(), true, "Controls");
     } else if (!std::strcmp(key, "ScreenWidth")) {
-        lua_pushinteger(L, SCREEN_W);
+        // The picture's size whatever the window's; 0 without a graphics mode (a headless game).
+        lua_pushinteger(L, screen ? Display::pictureWidth : 0);
     } else if (!std::strcmp(key, "ScreenHeight")) {
-        lua_pushinteger(L, SCREEN_H);
+        lua_pushinteger(L, screen ? Display::pictureHeight : 0);
     } else if (!std::strcmp(key, "AbsolutePath")) {
         const std::string path = game.AbsolutePath();
         lua_pushlstring(L, path.data(), path.size());

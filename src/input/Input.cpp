@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "core/Exception.h"
@@ -20,7 +21,61 @@ int LibraryButtonCount(int joystick) {
     return std::clamp(joy[joystick].num_buttons, 0, MAX_JOYSTICK_BUTTONS);
 }
 
+// Presses caught between two polls, so a tap shorter than a frame is still seen. The library
+// calls the two catchers on its input thread: they touch only these atomics.
+std::atomic<bool> keyHeld[KEY_MAX];             // as the catcher last saw each key
+std::atomic<bool> keyPressedSincePoll[KEY_MAX]; // went from up to down since the last poll
+std::atomic<int> mouseButtonsPressedSincePoll{0};
+
+MouseMapping mouseMapping; // the main thread's only
+
+int WindowToPicture(int position, int origin, int scale, int size) {
+    const int inside = position - origin;
+    // Rounded down, also left of the picture, then kept inside it.
+    const int picture = inside >= 0 ? inside / scale : -((-inside + scale - 1) / scale);
+    return std::clamp(picture, 0, size - 1);
+}
+
+void CatchKey(int scancode) {
+    const int code = scancode & 0x7f;
+    if (code >= KEY_MAX) return;
+    if (scancode & 0x80) {
+        keyHeld[code] = false;
+    } else if (!keyHeld[code].exchange(true)) {
+        keyPressedSincePoll[code] = true; // a repeat of a held key is no new press
+    }
+}
+END_OF_FUNCTION(CatchKey)
+
+void CatchMouse(int flags) {
+    int pressed = 0;
+    if (flags & MOUSE_FLAG_LEFT_DOWN) pressed |= 1;
+    if (flags & MOUSE_FLAG_RIGHT_DOWN) pressed |= 2;
+    if (flags & MOUSE_FLAG_MIDDLE_DOWN) pressed |= 4;
+    if (pressed) mouseButtonsPressedSincePoll |= pressed;
+}
+END_OF_FUNCTION(CatchMouse)
+
 } // namespace
+
+void LiveDevices::MapMouse(const MouseMapping& mapping) {
+    mouseMapping = mapping;
+    mouseMapping.scale = std::max(1, mapping.scale);
+    mouseMapping.width = std::max(1, mapping.width);
+    mouseMapping.height = std::max(1, mapping.height);
+}
+
+void LiveDevices::CatchTaps() {
+    LOCK_FUNCTION(CatchKey);
+    LOCK_FUNCTION(CatchMouse);
+    for (int code = 0; code < KEY_MAX; ++code) {
+        keyHeld[code] = key[code] != 0;
+        keyPressedSincePoll[code] = false;
+    }
+    mouseButtonsPressedSincePoll = 0;
+    keyboard_lowlevel_callback = CatchKey;
+    mouse_callback = CatchMouse;
+}
 
 std::vector<int> LiveDevices::JoystickButtonCounts() {
     std::vector<int> counts;
@@ -42,19 +97,25 @@ void LiveDevices::Poll(DeviceState& state) {
         joystick.stick = {stick.axis[1].d1 != 0, stick.axis[1].d2 != 0, stick.axis[0].d1 != 0,
                           stick.axis[0].d2 != 0};
     }
-    state.mouseX = mouse_x;
-    state.mouseY = mouse_y;
+    const MouseMapping& map = mouseMapping;
+    state.mouseX = WindowToPicture(mouse_x, map.x, map.scale, map.width);
+    state.mouseY = WindowToPicture(mouse_y, map.y, map.scale, map.height);
     state.mouseWheel = mouse_z;
-    state.mouseButtons = mouse_b;
+    // A button or key pressed since the last poll reads down now even if it was let go already:
+    // it reads up in the next poll, so the tap is seen as pressed, then released.
+    state.mouseButtons = mouse_b | mouseButtonsPressedSincePoll.exchange(0);
     state.keyShifts = key_shifts;
-    for (int code = 0; code < Input::keyCount; ++code)
-        state.keys[code] = key[code] != 0 ? 1 : 0;
+    for (int code = 0; code < Input::keyCount; ++code) {
+        const bool tapped = keyPressedSincePoll[code].exchange(false);
+        state.keys[code] = key[code] != 0 || tapped ? 1 : 0;
+    }
 }
 
 Input::Input(IEngineLog& log) : IManager(log) {}
 
 void Input::Initialize() {
     log.Log("Initializing input handler...\n");
+    LiveDevices::CatchTaps();
     const std::vector<int> counts = source->JoystickButtonCounts();
     const int found = static_cast<int>(counts.size());
     joystickButtons.clear();

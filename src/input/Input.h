@@ -65,9 +65,25 @@ class IDeviceSource {
     virtual void Poll(DeviceState& state) = 0;
 };
 
+// Where the picture's pixels are in the window the mouse moves over: the window shows each as a
+// square of `scale` pixels, the picture's top-left corner at (x, y).
+struct MouseMapping {
+    int scale = 1;
+    int x = 0;
+    int y = 0;
+    int width = 640;
+    int height = 480;
+};
+
 // The devices as the library sees them now.
 class LiveDevices : public IDeviceSource {
   public:
+    // The mouse is read in picture pixels, inside the picture, from now on. For the main thread.
+    static void MapMouse(const MouseMapping& mapping);
+    // Points the library's keyboard and mouse callbacks at catchers that remember every press
+    // until the next poll, so a key or button pressed and let go between two polls still reads
+    // down in one snapshot. Forgets what was caught before.
+    static void CatchTaps();
     std::vector<int> JoystickButtonCounts() override;
     void Poll(DeviceState& state) override;
 };
@@ -91,6 +107,8 @@ class Input : public IManager {
     ButtonState KeyState(int key) const;
     // Down in this frame's snapshot or the previous one; false for a code out of range.
     bool KeyDownInEitherSnapshot(int key) const;
+    // Down in this frame's snapshot; false for a code out of range.
+    bool KeyDownNow(int key) const { return key >= 0 && key < keyCount && keys[key] != 0; }
     int LastKeyPressed() const;
     ButtonState MouseButtonState(int mask) const;
     ButtonState JoystickButtonState(int button, int joystick) const;

@@ -29,13 +29,13 @@ function Utilities.DuplicateGlobalTable() local t = {} for k, v in pairs(_G) do 
 '
 
 # Runs the game (extra arguments are passed on) under Xvfb; sets EXIT. XVFB_DEPTH picks the depth,
-# RUN_TIMEOUT the seconds after which the run is stopped (60).
+# XVFB_SIZE the screen's size (1024x768), RUN_TIMEOUT the seconds after which the run is stopped (60).
 # The game's own exit code is recorded inside the display: xvfb-run replaces it with its own when
 # its clean-up fails after the game has ended (seen when several displays come and go at once).
 run_game() {
     EXIT=0
     rm -f "$WORK/exit-code"
-    PATH="$WORK/bin:$PATH" timeout "${RUN_TIMEOUT:-60}" xvfb-run -a -s "-screen 0 1024x768x${XVFB_DEPTH:-24}" \
+    PATH="$WORK/bin:$PATH" timeout "${RUN_TIMEOUT:-60}" xvfb-run -a -s "-screen 0 ${XVFB_SIZE:-1024x768}x${XVFB_DEPTH:-24}" \
         sh -c '"$@"; echo $? > "$0"' "$WORK/exit-code" "${RUN_FROM:-$GAME}/tovik" "$@" > "$WORK/stdout.txt" 2>&1 ||
         EXIT=$?
     if [ -s "$WORK/exit-code" ]; then EXIT=$(cat "$WORK/exit-code"); fi

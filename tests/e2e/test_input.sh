@@ -80,6 +80,43 @@ expect_lines_in_order Script.log "Controls during Initialize: at position 1 in s
     "Jump is key 75" "Left button at 100 120" "A JustPressed" "Last key 1" "A Pressed" "A JustReleased"
 expect_log_end Tovik.log $'Game finished.\n'
 
+echo "== quick taps while a busy game slows every frame down: each one seen, pressed then released"
+# Each frame burns 40 ms of processor time, so a tap (xdotool presses and lets go at once)
+# nearly always falls between two polls. The next tap waits until the game saw this one let go.
+game_script <<EOF2
+$GAME_PRELUDE
+Core = {}
+local pressed, released = 0, 0
+function Core.Initialize(core) end
+function Core.Update(core)
+    local start = os.clock()
+    while os.clock() - start < 0.04 do end
+    local state = Game.Input:KeyState(Key.A)
+    if state == ButtonState.JustPressed then
+        pressed = pressed + 1
+        Game.Loggy:Write("pressed " .. pressed .. "\n")
+    elseif state == ButtonState.JustReleased then
+        released = released + 1
+        Game.Loggy:Write("released " .. released .. "\n")
+    elseif state == ButtonState.Pressed then
+        Game.Loggy:Write("held\n")
+    end
+    if Game.Input:KeyState(Key.Q) == ButtonState.JustPressed then Game:Quit() end
+end
+EOF2
+run_game_with "for n in \$(seq 20); do
+        xdotool key a
+        for i in \$(seq 30); do grep -qx \"released \$n\" '$GAME/Logs/Script.log' && break; sleep 0.1; done
+    done
+    xdotool keydown q; sleep 0.3; xdotool keyup q"
+expect_exit 0
+expect_log Script.log "pressed 20
+released 20
+"
+if grep -qx held "$GAME/Logs/Script.log"; then fail "a tap was seen held"; else pass "no tap was seen held"; fi
+if [ "$(grep -c '^pressed' "$GAME/Logs/Script.log")" = 20 ]; then pass "20 of 20 taps seen"; else
+    fail "$(grep -c '^pressed' "$GAME/Logs/Script.log") of 20 taps seen"; fi
+
 echo "== a missing controls file fails the start-up after Core.Initialize"
 game_script <<EOF2
 $GAME_PRELUDE

@@ -53,6 +53,7 @@ class InputManager : public ScriptFixture {
         joystick_driver = &standInDriver;
     }
     void TearDown() override {
+        LiveDevices::MapMouse({});
         joystick_driver = nullptr;
         ResetLibraryInput();
         ScriptFixture::TearDown();
@@ -85,11 +86,62 @@ TEST_F(InputManager, AKeyHeldAtStartIsJustPressedFirstThenFollowsTheRule) {
         input->Update(true);
         EXPECT_EQ(input->KeyState(KEY_A), frame.expected);
     }
-    // Pressed and released between two updates: never seen.
-    key[KEY_B] = 1;
-    key[KEY_B] = 0;
+}
+
+// The library reports every press and release through its low-level callbacks (on its input
+// thread); between two updates the manager must keep what a snapshot of key[] and mouse_b alone
+// would miss.
+TEST_F(InputManager, TapsBetweenTwoUpdatesAreSeenOnceAndAHeldKeyIsNotPressedTwice) {
+    auto input = MakeInput();
+    ASSERT_NE(keyboard_lowlevel_callback, nullptr);
+    ASSERT_NE(mouse_callback, nullptr);
+    auto press = [](int code) { key[code] = 1, keyboard_lowlevel_callback(code); };
+    auto release = [](int code) { key[code] = 0, keyboard_lowlevel_callback(code | 0x80); };
+
+    // A tap: pressed and let go before the next update.
+    press(KEY_B);
+    release(KEY_B);
+    mouse_callback(MOUSE_FLAG_RIGHT_DOWN);
+    mouse_callback(MOUSE_FLAG_RIGHT_UP);
+    input->Update(true);
+    EXPECT_EQ(input->KeyState(KEY_B), ButtonState::JustPressed);
+    EXPECT_EQ(input->LastKeyPressed(), KEY_B);
+    EXPECT_EQ(input->MouseButtonState(2), ButtonState::JustPressed);
+    EXPECT_EQ(input->MouseButtonState(1), ButtonState::Released);
+    input->Update(true);
+    EXPECT_EQ(input->KeyState(KEY_B), ButtonState::JustReleased);
+    EXPECT_EQ(input->MouseButtonState(2), ButtonState::JustReleased);
     input->Update(true);
     EXPECT_EQ(input->KeyState(KEY_B), ButtonState::Released);
+    EXPECT_EQ(input->MouseButtonState(2), ButtonState::Released);
+
+    // Held across a stalled frame, with the keyboard repeating its press meanwhile.
+    press(KEY_C);
+    input->Update(true);
+    EXPECT_EQ(input->KeyState(KEY_C), ButtonState::JustPressed);
+    keyboard_lowlevel_callback(KEY_C);
+    keyboard_lowlevel_callback(KEY_C);
+    input->Update(true);
+    EXPECT_EQ(input->KeyState(KEY_C), ButtonState::Pressed);
+    EXPECT_EQ(input->LastKeyPressed(), -1);
+    release(KEY_C);
+    input->Update(true);
+    EXPECT_EQ(input->KeyState(KEY_C), ButtonState::JustReleased);
+
+    // Let go and pressed again between two updates while down in the snapshot: still held, and
+    // the tap after it is caught afresh.
+    press(KEY_D);
+    input->Update(true);
+    release(KEY_D);
+    press(KEY_D);
+    input->Update(true);
+    EXPECT_EQ(input->KeyState(KEY_D), ButtonState::Pressed);
+    release(KEY_D);
+    input->Update(true);
+    press(KEY_D);
+    release(KEY_D);
+    input->Update(true);
+    EXPECT_EQ(input->KeyState(KEY_D), ButtonState::JustPressed);
 }
 
 TEST_F(InputManager, LastKeyPressedIsTheLowestNewKeyAndThenNone) {
@@ -145,6 +197,25 @@ TEST_F(InputManager, MouseMasksPositionAndDifference) {
     EXPECT_EQ(input->MouseXY().y, 47);
     EXPECT_EQ(input->MouseDifference().x, -5); // previous minus current
     EXPECT_EQ(input->MouseDifference().y, 3);
+}
+
+// The mouse over a window at scale 2 with the picture at (320, 60): read in picture pixels and
+// kept inside the picture.
+TEST_F(InputManager, TheMouseIsReadInPicturePixels) {
+    LiveDevices::MapMouse({2, 320, 60, 640, 480});
+    auto input = MakeInput();
+    const struct {
+        int windowX, windowY, x, y;
+    } cases[] = {{320, 60, 0, 0},        {321, 61, 0, 0}, {400 + 320, 300 + 60, 200, 150},
+                 {1599, 1019, 639, 479}, {0, 0, 0, 0},    {1919, 1079, 639, 479},
+                 {319, 59, 0, 0}};
+    for (const auto& c : cases) {
+        mouse_x = c.windowX;
+        mouse_y = c.windowY;
+        input->Update(true);
+        EXPECT_EQ(input->MouseXY().x, c.x) << c.windowX << "," << c.windowY;
+        EXPECT_EQ(input->MouseXY().y, c.y) << c.windowX << "," << c.windowY;
+    }
 }
 
 TEST_F(InputManager, InitializeLogsTheJoystickCount) {
