@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/Exception.h"
+#include "core/Platform.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -35,7 +36,7 @@ std::FILE* OpenTemporary(const std::string& path, std::string& temporaryPath) {
 #ifdef _WIN32
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporaryPath = path + ".tmp" + std::to_string(attempt);
-        if (std::FILE* file = std::fopen(temporaryPath.c_str(), "wbx")) return file;
+        if (std::FILE* file = core::CreateNewFile(temporaryPath)) return file;
         if (errno != EEXIST) break;
     }
 #else
@@ -121,7 +122,7 @@ DataFile::DataFile(const std::string& path, std::uint32_t mode)
     const char* cMode = ModeFor(mode);
     if (!cMode) FailOpen(path);
     if (std::strcmp(cMode, "wb") != 0) {
-        file = std::fopen(path.c_str(), cMode);
+        file = core::OpenFile(path, cMode);
         if (!file) FailOpen(path);
         std::setvbuf(file, nullptr, _IOFBF, bufferSize);
         return;
@@ -142,7 +143,7 @@ DataFile::DataFile(const std::string& path, std::uint32_t mode)
         throw Exception(path + " couldn't be written.", "Out of disk space? Invalid permissions?");
     // The target must be writable (or not exist yet), exactly as opening it with "wb" would
     // require, but it is left untouched until the new bytes are complete.
-    if (std::FILE* probe = std::fopen(targetPath.c_str(), "rb+"))
+    if (std::FILE* probe = core::OpenFile(targetPath, "rb+"))
         std::fclose(probe);
     else if (errno != ENOENT)
         FailOpen(path);
