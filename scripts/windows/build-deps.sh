@@ -11,6 +11,10 @@
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 CACHE=${TOVIK_WIN_CACHE:-$HOME/.cache/tovik-win}
+mkdir -p "$CACHE"
+# One build at a time: a second run waits, then finds the prefix complete.
+exec 5>"$CACHE/.lock"
+flock 5
 RECIPE=$(cat "$HERE/build-deps.sh" "$HERE/toolchain.cmake" "$HERE/allegro-wine.patch" | sha256sum | cut -c1-12)
 PREFIX=$CACHE/$RECIPE
 if [ -f "$PREFIX/.complete" ]; then
@@ -141,10 +145,11 @@ autotools_build libvorbis "$SRC/libvorbis" --disable-docs --disable-examples --d
 cmake_build flac "$SRC/flac" -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF \
   -DINSTALL_MANPAGES=OFF -DWITH_OGG=ON -DBUILD_CXXLIBS=OFF -DWITH_STACK_PROTECTOR=OFF
 # Opus' Debian tarball lacks part of its CMake files; its configure script is complete.
-autotools_build opus "$SRC/opus" --disable-doc --disable-extra-programs --disable-stack-protector
+# Its run-time checks (_FORTIFY_SOURCE) would need mingw's libssp in every program.
+autotools_build opus "$SRC/opus" --disable-doc --disable-extra-programs --disable-stack-protector --disable-hardening
 cmake_build libsndfile "$SRC/libsndfile" -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
   -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF -DINSTALL_PKGCONFIG_MODULE=ON \
-  -DINSTALL_MANPAGES=OFF -DBUILD_REGTEST=OFF
+  -DINSTALL_MANPAGES=OFF -DBUILD_REGTEST=OFF -DCMAKE_C_FLAGS=-DFLAC__NO_DLL
 grep -q '^#define HAVE_EXTERNAL_XIPH_LIBS 1' "$BUILD/libsndfile/src/config.h"
 
 # Allegro with its addons, patched (see the patch's header), from a fresh copy of its source.
@@ -221,6 +226,31 @@ fi
 # GoogleTest from Debian's own source copy (the googletest package).
 cmake_build googletest /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
 
+# The media libraries link statically into a program, every codec included.
+cat > "$BUILD/media.c" <<'C'
+#include <jpeglib.h>
+#include <png.h>
+#include <sndfile.h>
+#include <stdio.h>
+int main(void) {
+    SF_INFO info = {0};
+    info.samplerate = 22050;
+    info.channels = 1;
+    int formats[] = {SF_FORMAT_OGG | SF_FORMAT_VORBIS, SF_FORMAT_OGG | SF_FORMAT_OPUS, SF_FORMAT_FLAC | SF_FORMAT_PCM_16};
+    for (int i = 0; i < 3; ++i) {
+        info.format = formats[i];
+        if (!sf_format_check(&info)) return 1;
+    }
+    struct jpeg_error_mgr errors;
+    struct jpeg_decompress_struct jpeg;
+    jpeg.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&jpeg);
+    jpeg_destroy_decompress(&jpeg);
+    printf("%s, libpng %s\n", sf_version_string(), png_get_libpng_ver(NULL));
+    return 0;
+}
+C
+$HOST-gcc -O1 "$BUILD/media.c" -o "$BUILD/media.exe" -static $(pkg-config --static --cflags --libs sndfile libjpeg libpng)
 rm -rf "$BUILD"
 touch "$PREFIX/.complete"
 exec 2>&3 1>&4
