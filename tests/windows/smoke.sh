@@ -7,55 +7,8 @@
 # every check is decided once, with generous time limits for a busy machine.
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
-SCRIPTS=$(cd "$HERE/../../scripts/windows" && pwd)
-SOURCE_GAME=$(cd "${1:?usage: smoke.sh GAME_FOLDER}" && pwd)
-WORK=$(mktemp -d /tmp/tovik-wine.XXXXXX)
-GAME="$WORK/game"
-export WINEPREFIX="$WORK/prefix"
-cleanup() {
-    timeout 20 wineserver -k 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-FAILURES=0
 fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
 pass() { echo "ok: $*"; }
-
-cp -r "$SOURCE_GAME" "$GAME"
-rm -rf "$GAME/Logs" "$GAME/Data/Smoke.state"
-mkdir -p "$GAME/Logs"
-bash "$SCRIPTS/wine-prefix.sh" "$WINEPREFIX" || { echo "FAIL: the Wine prefix could not be made"; exit 1; }
-
-cat > "$GAME/Content/Lua/Game/Game.lua" <<'LUA'
-Tovik = {}
-Utilities = {}
-function Utilities.DuplicateGlobalTable() local t = {} for k, v in pairs(_G) do t[k] = v end return t end
-Core = {}
-local frame, saved = 0, false
-local function log(text) Game.Loggy:Write(text .. "\n") end
-function Core.Initialize(core)
-    square = Bitmap.Create(100, 50, Graphics.MakeColor(255, 0, 0))
-    log("started " .. Game.ScreenWidth .. "x" .. Game.ScreenHeight)
-end
-function Core.Update(core)
-    frame = frame + 1
-    if frame == 3 then log("drawn") end
-    if not saved and Game.Input:KeyState(Key.A) ~= ButtonState.Released then
-        saved = true
-        local state = State.Create()
-        state.Flowers = 3
-        state.Meadow = "north"
-        state:SaveToFile("Data/Smoke.state")
-        local back = State.Create("Data/Smoke.state")
-        log("saved " .. back.Flowers .. " " .. back.Meadow)
-    end
-end
-function Core.Draw(core, target)
-    target:Clear(Graphics.MakeColor(0, 0, 255))
-    square:Draw(target, 100, 50)
-end
-LUA
-
 # Waits up to SECONDS for the fixed TEXT in Script.log.
 wait_for_log() {
     local text=$1 seconds=$2
@@ -65,8 +18,9 @@ wait_for_log() {
     done
     return 1
 }
-
-drive() {
+SCRIPTS=$(cd "$HERE/../../scripts/windows" && pwd)
+# Inside the display: runs the game and drives it; leaves the exit code and failure count in WORK.
+drive_game() {
     "$SCRIPTS/wine.sh" "$GAME/tovik.exe" > "$WORK/stdout.txt" 2>&1 &
     local pid=$!
     if ! wait_for_log drawn 90; then
@@ -103,10 +57,61 @@ drive() {
     wait "$pid"
     echo $? > "$WORK/exit-code"
 }
-export -f drive wait_for_log fail pass
-export GAME WORK SCRIPTS FAILURES
+if [ "${1:-}" = --drive ]; then
+    FAILURES=0
+    drive_game
+    echo "$FAILURES" > "$WORK/failures"
+    exit 0
+fi
+SOURCE_GAME=$(cd "${1:?usage: smoke.sh GAME_FOLDER}" && pwd)
+WORK=$(mktemp -d /tmp/tovik-wine.XXXXXX)
+GAME="$WORK/game"
+export WINEPREFIX="$WORK/prefix"
+cleanup() {
+    timeout 20 wineserver -k 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+FAILURES=0
+
+cp -r "$SOURCE_GAME" "$GAME"
+rm -rf "$GAME/Logs" "$GAME/Data/Smoke.state"
+mkdir -p "$GAME/Logs"
+bash "$SCRIPTS/wine-prefix.sh" "$WINEPREFIX" || { echo "FAIL: the Wine prefix could not be made"; exit 1; }
+
+cat > "$GAME/Content/Lua/Game/Game.lua" <<'LUA'
+Tovik = {}
+Utilities = {}
+function Utilities.DuplicateGlobalTable() local t = {} for k, v in pairs(_G) do t[k] = v end return t end
+Core = {}
+local frame, saved = 0, false
+local function log(text) Game.Loggy:Write(text .. "\n") end
+function Core.Initialize(core)
+    square = Bitmap.Create(100, 50, Graphics.MakeColor(255, 0, 0))
+    log("started " .. Game.ScreenWidth .. "x" .. Game.ScreenHeight)
+end
+function Core.Update(core)
+    frame = frame + 1
+    if frame == 3 then log("drawn") end
+    if not saved and Game.Input:KeyState(Key.A) ~= ButtonState.Released then
+        saved = true
+        local state = State.Create()
+        state.Flowers = 3
+        state.Meadow = "north"
+        state:SaveToFile(Game.AbsolutePath .. "Data/Smoke.state")
+        local back = State.Create(Game.AbsolutePath .. "Data/Smoke.state")
+        log("saved " .. back.Flowers .. " " .. back.Meadow)
+    end
+end
+function Core.Draw(core, target)
+    target:Clear(Graphics.MakeColor(0, 0, 255))
+    square:Draw(target, 100, 50)
+end
+LUA
+
+export GAME WORK SCRIPTS
 echo "== start-up, a frame, a key, a saved state, Escape"
-timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash -c 'drive; echo "$FAILURES" > "$WORK/failures"'
+timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --drive
 FAILURES=$(cat "$WORK/failures" 2>/dev/null || echo 1)
 
 [ "$(cat "$WORK/exit-code" 2>/dev/null)" = 0 ] && pass "exit code 0" || fail "exit code $(cat "$WORK/exit-code" 2>/dev/null)"
@@ -123,12 +128,16 @@ red = [(x, y) for y in range(height) for x in range(width) if pixel(x, y) == (25
 blue = sum(1 for y in range(height) for x in range(width) if pixel(x, y) == (0, 0, 255))
 box = (min(x for x, _ in red), min(y for _, y in red), max(x for x, _ in red), max(y for _, y in red)) if red else None
 print("  window %dx%d, red box %s (%d pixels), blue %d pixels" % (width, height, box, len(red), blue))
+# Below the engine's frame-rate line (the top 10 rows) every pixel outside the box is blue.
+below = sum(1 for y in range(10, height) for x in range(width) if pixel(x, y) == (0, 0, 255))
 sys.exit(0 if (width, height) == (640, 480) and box == (100, 50, 199, 99) and len(red) == 5000
-         and blue == 640 * 480 - 5000 else 1)
+         and below == 640 * 470 - 5000 else 1)
 EOP
 then pass "the window shows the blue frame with the red box at (100, 50)"; else fail "window pixels"; fi
-grep -qxF "started 640x480" "$GAME/Logs/Script.log" 2>/dev/null && pass "script started" || fail "no start line"
-grep -qxF "saved 3 north" "$GAME/Logs/Script.log" 2>/dev/null && pass "the key reached the script; the state was saved and read back" ||
+# Logs are text files: Windows ends their lines with CR LF.
+lines=$(tr -d '\r' < "$GAME/Logs/Script.log" 2>/dev/null)
+grep -qxF "started 640x480" <<<"$lines" && pass "script started" || fail "no start line"
+grep -qxF "saved 3 north" <<<"$lines" && pass "the key reached the script; the state was saved and read back" ||
     fail "no saved state line"
 [ -f "$GAME/Data/Smoke.state" ] && pass "state file written" || fail "no state file"
 if python3 - "$GAME/Logs/Tovik.log" <<'EOP'
