@@ -145,12 +145,13 @@ autotools_build libvorbis "$SRC/libvorbis" --disable-docs --disable-examples --d
 cmake_build flac "$SRC/flac" -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF \
   -DINSTALL_MANPAGES=OFF -DWITH_OGG=ON -DBUILD_CXXLIBS=OFF -DWITH_STACK_PROTECTOR=OFF
 # Opus' Debian tarball lacks part of its CMake files; its configure script is complete.
-# Its run-time checks (_FORTIFY_SOURCE) would need mingw's libssp in every program.
+# Without its own run-time checks.
 autotools_build opus "$SRC/opus" --disable-doc --disable-extra-programs --disable-stack-protector --disable-hardening
+# Its objects still call the fortified memcpy and memset, which mingw keeps in libssp.
+grep -q -- '-lssp' "$PREFIX/lib/pkgconfig/opus.pc" || sed -i 's/^Libs.private:.*/& -lssp/' "$PREFIX/lib/pkgconfig/opus.pc"
 cmake_build libsndfile "$SRC/libsndfile" -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
   -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF -DINSTALL_PKGCONFIG_MODULE=ON \
   -DINSTALL_MANPAGES=OFF -DBUILD_REGTEST=OFF -DCMAKE_C_FLAGS=-DFLAC__NO_DLL
-grep -q '^#define HAVE_EXTERNAL_XIPH_LIBS 1' "$BUILD/libsndfile/src/config.h"
 
 # Allegro with its addons, patched (see the patch's header), from a fresh copy of its source.
 if ! built allegro; then
@@ -228,10 +229,10 @@ cmake_build googletest /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pth
 
 # The media libraries link statically into a program, every codec included.
 cat > "$BUILD/media.c" <<'C'
+#include <stdio.h> /* before jpeglib.h, which needs FILE and size_t */
 #include <jpeglib.h>
 #include <png.h>
 #include <sndfile.h>
-#include <stdio.h>
 int main(void) {
     SF_INFO info = {0};
     info.samplerate = 22050;
