@@ -8,9 +8,9 @@ set -euo pipefail
 SOURCE=$1 OUT=$2 VERSION=$3 ENGINE=$4 FONT=$5 DATA_TOOL=$6 TEST_TOOL=$7 GAME=${8:-$1/game}
 GAME=$(cd "$GAME" && pwd)
 if [ "$GAME" = "$(cd "$SOURCE/game" && pwd)" ]; then
-  NAME="tovik-$VERSION-windows-x86_64"
+  NAME="tovik-$VERSION-windows-x86_64" TITLE="The Tovik demo game"
 else
-  NAME="$(basename "$GAME")-windows-x86_64"
+  NAME="$(basename "$GAME")-windows-x86_64" TITLE="$(basename "$GAME")"
 fi
 [ -f "$GAME/Content/Lua/Game/Game.lua" ] || { echo "$GAME has no Content/Lua/Game/Game.lua: not a game folder" >&2; exit 1; }
 STAGE="$OUT/$NAME"
@@ -31,9 +31,9 @@ cp "$TEST_TOOL" "$STAGE/tools/tovik-test.exe"
 cp "$SOURCE"/docs/*.md "$SOURCE/docs/tovik.d.lua" "$SOURCE/docs/tovik.luacheckrc" "$STAGE/docs/"
 for picture in "$SOURCE"/docs/*.png; do [ -f "$picture" ] && cp "$picture" "$STAGE/docs/"; done
 # Windows line ends for the players' README, which Notepad opens.
-sed -e "s/@VERSION@/$VERSION/g" -e "s/@GAME@/$(basename "$GAME")/g" -e 's/$/\r/' \
+sed -e "s/@VERSION@/$VERSION/g" -e "s/@GAME@/$TITLE/g" -e 's/$/\r/' \
   "$SOURCE/scripts/windows/README.txt" > "$STAGE/README.txt"
 # The zip's entries in name order with fixed times, so the same input gives the same zip.
 find "$STAGE" -exec touch -h -d "2000-01-01 00:00:00" {} +
-(cd "$OUT" && find "$NAME" | LC_ALL=C sort | zip -q -X -D "$NAME.zip" -@)
+(cd "$OUT" && find "$NAME" | LC_ALL=C sort | zip -q -X "$NAME.zip" -@)
 echo "$OUT/$NAME.zip"

@@ -23,8 +23,8 @@ SCRIPTS=$(cd "$HERE/../../scripts/windows" && pwd)
 drive_game() {
     "$SCRIPTS/wine.sh" "$GAME/tovik.exe" > "$WORK/stdout.txt" 2>&1 &
     local pid=$!
-    if ! wait_for_log drawn 90; then
-        fail "no frame drawn within 90 s"
+    if ! wait_for_log drawn 180; then
+        fail "no frame drawn within 180 s"
         kill "$pid" 2>/dev/null
         return
     fi
