@@ -47,8 +47,28 @@ clean:
 
 # The engine with the demo game, docs and tools in one tarball: build/dist/tovik-*.tar.gz
 .PHONY: dist
-dist: build
+dist: build build-windows
 	cmake --build $(BUILD) --target dist
+	cmake --build $(WINDOWS_BUILD) --target dist
+
+# Windows: the engine, its tools and tests cross-built with mingw-w64 in $(WINDOWS_BUILD) against
+# libraries that scripts/windows/build-deps.sh builds once and keeps in ~/.cache/tovik-win.
+# `make test-windows` runs the unit program and the smoke set under Wine; `make dist-windows
+# GAME=path/to/mygame` packs a game's Windows zip (default: the demo) into $(WINDOWS_BUILD)/dist.
+WINDOWS_BUILD ?= build-windows
+.PHONY: build-windows test-windows dist-windows
+build-windows: deps
+	prefix=$$(scripts/windows/build-deps.sh) && \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/scripts/windows/toolchain.cmake -DTOVIK_WIN_PREFIX=$$prefix \
+		-DDIST_GAME=$(abspath $(GAME))
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+test-windows: build-windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j 1 -R '^(unit|windows_smoke|tovik_test_demo)$$'
+
+dist-windows: build-windows
+	cmake --build $(WINDOWS_BUILD) --target dist
 # The script API fuzzer: the fuzz game in the sanitizer build under Xvfb, for FUZZ_SECONDS from
 # FUZZ_SEED (see tests/fuzz-api/run.sh); FUZZ_TRACE=1 logs every call to find the one that fails.
 FUZZ_SECONDS ?= 60

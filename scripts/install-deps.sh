@@ -9,6 +9,7 @@ packages=(
   xvfb xdotool x11-apps imagemagick sox python3-pil
   lua5.1 lua-check
   clang libclang-rt-14-dev dpkg-dev
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 zip
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -38,3 +38,4 @@ int main(int argc, char** argv) {
     destroy_bitmap(image);
     return 0;
 }
+END_OF_MAIN()

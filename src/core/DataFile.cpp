@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/Exception.h"
+#include "core/Platform.h"
 #include "core/RegularFile.h"
 
 #ifdef _WIN32
@@ -36,7 +37,7 @@ std::FILE* OpenTemporary(const std::string& path, std::string& temporaryPath) {
 #ifdef _WIN32
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporaryPath = path + ".tmp" + std::to_string(attempt);
-        if (std::FILE* file = std::fopen(temporaryPath.c_str(), "wbx")) return file;
+        if (std::FILE* file = core::CreateNewFile(temporaryPath)) return file;
         if (errno != EEXIST) break;
     }
 #else
@@ -129,7 +130,7 @@ DataFile::DataFile(const std::string& path, std::uint32_t mode)
             std::error_code error;
             const auto status = std::filesystem::status(path, error);
             if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
-                file = std::fopen(path.c_str(), cMode);
+                file = core::OpenFile(path, cMode);
         }
         if (!file) FailOpen(path);
         std::setvbuf(file, nullptr, _IOFBF, bufferSize);
@@ -151,7 +152,7 @@ DataFile::DataFile(const std::string& path, std::uint32_t mode)
         throw Exception(path + " couldn't be written.", "Out of disk space? Invalid permissions?");
     // The target must be writable (or not exist yet), exactly as opening it with "wb" would
     // require, but it is left untouched until the new bytes are complete.
-    if (std::FILE* probe = std::fopen(targetPath.c_str(), "rb+"))
+    if (std::FILE* probe = core::OpenFile(targetPath, "rb+"))
         std::fclose(probe);
     else if (errno != ENOENT)
         FailOpen(path);

@@ -1,6 +1,7 @@
 #include "core/Loggy.h"
 
 #include "core/Exception.h"
+#include "core/Platform.h"
 
 namespace {
 void WriteAndFlush(std::FILE* file, const std::string& text) {
@@ -24,7 +25,7 @@ Loggy::~Loggy() {
 
 int Loggy::Open(const std::string& name, const std::string& header) {
     const std::string path = basePath + "Logs/" + name + ".log";
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::FILE* file = core::OpenFile(path, "w");
     if (!file)
         throw DeadlyException(path + " could not be opened.", "Out of memory? Invalid write permissions?");
     WriteAndFlush(file, header);

@@ -1,6 +1,8 @@
 // Regular-file opening and bounded whole-file reads for every loader.
 #include "core/RegularFile.h"
 
+#include "core/Platform.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,10 +15,17 @@ namespace core {
 
 std::FILE* OpenRegularFile(const std::string& path) {
 #ifdef _WIN32
-    // Windows has no FIFOs to block on; devices are refused by the type check.
+    // Windows has no FIFOs to block on; devices and folders are refused by the type check on the
+    // open file.
+    std::FILE* file = OpenFile(path, "rb");
+    if (!file) return nullptr;
     struct _stat64 info {};
-    if (_stat64(path.c_str(), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) return nullptr;
-    return std::fopen(path.c_str(), "rb");
+    if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+        std::fclose(file);
+        errno = EINVAL;
+        return nullptr;
+    }
+    return file;
 #else
     // Opened non-blocking so that a FIFO with no writer cannot hold the open; the type is then
     // checked on the open descriptor itself, so the file cannot be swapped in between.

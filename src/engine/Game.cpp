@@ -13,6 +13,7 @@
 #include "core/Exception.h"
 #include "core/GameTimer.h"
 #include "core/Loggy.h"
+#include "core/Platform.h"
 #include "engine/DisplayOptions.h"
 #include "engine/DisplayWatch.h"
 #include "engine/ScriptApi.h"
@@ -267,10 +268,13 @@ void Game::Initialize() {
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0)
         throw DeadlyException("Allegro couldn't be initialized.", allegro_error);
 
-    char executable[1024];
-    get_executable_name(executable, sizeof executable);
-    replace_filename(executable, executable, "", sizeof executable);
-    absolutePath = executable;
+    absolutePath = core::ExecutableFolder();
+    if (absolutePath.empty()) {
+        char executable[1024];
+        get_executable_name(executable, sizeof executable);
+        replace_filename(executable, executable, "", sizeof executable);
+        absolutePath = executable;
+    }
 
     OpenLogs();
     Log(std::string("Allegro initialized (version ") + allegro_id + ").\n");
@@ -284,8 +288,12 @@ void Game::Initialize() {
     Log("Keyboard initialized.\n");
     if (install_joystick(JOY_TYPE_AUTODETECT) != 0) throw Exception("Couldn't initialize joystick.");
     Log("Joystick initialized.\n");
-    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0)
-        throw Exception("Couldn't initialize sound.");
+    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0) {
+        // A machine without a sound device (Windows has no silent driver of its own) still runs
+        // the game, without sound.
+        if (install_sound(DIGI_NONE, MIDI_NONE, nullptr) != 0) throw Exception("Couldn't initialize sound.");
+        Log("Found no sound device: the game runs without sound.\n");
+    }
     Log("Sound initialized.\n");
     OpenFrameSource();
 

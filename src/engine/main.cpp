@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/Exception.h"
+#include "core/Platform.h"
 #include "engine/Game.h"
 
 namespace {
@@ -26,9 +27,9 @@ int LogFailure(Game& game, const std::string& heading, const std::exception& err
     std::fflush(stdout);
     return 1;
 }
-} // namespace
 
-int main(int argc, char** argv) {
+// Runs the game from start to end; returns the exit code once the game is torn down.
+int RunGame(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
     auto game = std::make_unique<Game>(std::move(arguments));
 
@@ -36,8 +37,13 @@ int main(int argc, char** argv) {
         game->Initialize();
     } catch (const DeadlyException& error) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("Tovik could not be initialized!\nReason: %s [%s]", error.Message().c_str(),
-                        error.Reason().c_str());
+        if (core::MessageBoxAllowed()) {
+            allegro_message("Tovik could not be initialized!\nReason: %s [%s]", error.Message().c_str(),
+                            error.Reason().c_str());
+        } else {
+            std::fprintf(stderr, "Tovik could not be initialized!\nReason: %s [%s]\n",
+                         error.Message().c_str(), error.Reason().c_str());
+        }
         // Torn down like any run, but the options must not be saved after a failed one.
         game->DiscardOptions();
         return -1;
@@ -55,5 +61,10 @@ int main(int argc, char** argv) {
     }
     game->Log("Game finished.\n");
     return 0;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    return core::FinishProcess(RunGame(argc, argv));
 }
 END_OF_MAIN()

@@ -2,9 +2,11 @@
 // errors, and saves that never destroy the previous file.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <functional>
@@ -210,6 +212,7 @@ TEST(DataFile, TheOldFileStaysUntilTheNewOneIsComplete) {
     EXPECT_EQ(ReadBytes(path), Hex("07 00 00 00"));
 }
 
+#ifndef _WIN32
 TEST(DataFile, SavingThroughASymbolicLinkReplacesTheFileItPointsTo) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "real");
@@ -311,5 +314,6 @@ TEST(DataFile, SavingIntoAFullFileSystemFailsAndKeepsTheOldFile) {
     file.Close();
     EXPECT_EQ(ReadBytes(path), Hex("04 00 00 00") + "fits");
 }
+#endif
 
 } // namespace

@@ -3,8 +3,10 @@
 // of killed saves are left alone while fresh and removed by a later save once they are old.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -60,6 +62,7 @@ double LoadGeneration(const std::string& path) {
     }
 }
 
+#ifndef _WIN32
 std::vector<fs::path> Leftovers(const TempFolder& folder) {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(folder.path))
@@ -141,6 +144,7 @@ TEST(InterruptedSave, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     EXPECT_TRUE(Leftovers(folder).empty()) << before << " leftover(s) before the save";
     EXPECT_EQ(folder.FileCount(), 1u);
 }
+#endif
 
 TEST(InterruptedSave, AFreshTemporaryFileIsLeftToWhoeverWritesIt) {
     TempFolder folder;

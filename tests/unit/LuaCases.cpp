@@ -86,7 +86,7 @@ void LuaCaseFile::RunCase(lua_State* cases, int index) {
 TEST_P(LuaCaseFile, Passes) {
     lua_State* cases = luaL_newstate();
     luaL_openlibs(cases);
-    ASSERT_EQ(luaL_dofile(cases, GetParam().c_str()), 0) << lua_tostring(cases, -1);
+    ASSERT_EQ(luaL_dofile(cases, GetParam().string().c_str()), 0) << lua_tostring(cases, -1);
     ASSERT_TRUE(lua_istable(cases, -1));
     const int count = static_cast<int>(lua_objlen(cases, -1));
     ASSERT_GT(count, 0);

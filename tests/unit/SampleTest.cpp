@@ -2,7 +2,9 @@
 // mono and 16-bit stereo samples, files read back by sox, and Ogg Vorbis loading.
 #include <allegro.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -133,6 +135,7 @@ TEST_F(SampleTest, SegmentTailAndShortBuffers) {
     EXPECT_EQ(SaveSynthesis("8000, 16, 1, 3, 128, 127, {}").substr(44), std::string(16, '\0'));
 }
 
+#ifndef _WIN32
 TEST_F(SampleTest, SoxReadsTheSavedFiles) {
     SaveSynthesis("11025, 5000, 1, SampleWave.Sine, 128, 100, {440}");
     EXPECT_EQ(SoxInfo(folder + "tone.wav"), "11025 1 5000 8");
@@ -142,6 +145,7 @@ TEST_F(SampleTest, SoxReadsTheSavedFiles) {
     Sample(sound).SaveToFile(folder + "stereo.wav");
     EXPECT_EQ(SoxInfo(folder + "stereo.wav"), "44100 2 300 16");
 }
+#endif
 
 TEST_F(SampleTest, OggVorbisFilesLoad) {
     const std::string ogg = folder + "tone.ogg";
@@ -155,6 +159,7 @@ TEST_F(SampleTest, OggVorbisFilesLoad) {
     EXPECT_EQ(Field32(wave, 40), 11025u * 2); // half a second of samples
 }
 
+#ifndef _WIN32
 TEST_F(SampleTest, FailedSaveIsAScriptErrorAndKeepsTheOldFile) {
     const std::string path = folder + "kept.wav";
     WriteBytes(path, "old bytes");
@@ -171,5 +176,6 @@ TEST_F(SampleTest, FailedSaveIsAScriptErrorAndKeepsTheOldFile) {
     EXPECT_EQ(message, "test:1: " + path + " couldn't be written.\nOut of disk space? Invalid permissions?");
     EXPECT_EQ(ReadBytes(path), "old bytes");
 }
+#endif
 
 } // namespace

@@ -3,12 +3,14 @@
 // other file is touched, and a failure that shows only when the file is flushed keeps the target.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#endif
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -64,6 +66,7 @@ void ExpectSaveError(const Format& format, const std::string& path) {
     }
 }
 
+#ifndef _WIN32
 TEST(AtomicSave, AFifoIsRefusedAndLeftAsItIs) {
     for (const Format& format : Formats()) {
         SCOPED_TRACE(format.name);
@@ -94,6 +97,7 @@ TEST(AtomicSave, ALinkKeepsPointingAtTheReplacedFile) {
         EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator()), 1);
     }
 }
+#endif
 
 TEST(AtomicSave, AFileNamedLikeATemporaryOneIsNotTouched) {
     for (const Format& format : Formats()) {
@@ -111,6 +115,7 @@ TEST(AtomicSave, AFileNamedLikeATemporaryOneIsNotTouched) {
     }
 }
 
+#ifndef _WIN32
 TEST(AtomicSave, AFailureThatShowsOnlyAtTheFlushKeepsTheTarget) {
     // A file size limit lets every write into the C library's buffer succeed; the flush fails.
     for (const Format& format : Formats()) {
@@ -139,5 +144,6 @@ TEST(AtomicSave, AFailureThatShowsOnlyAtTheFlushKeepsTheTarget) {
         EXPECT_EQ(folder.FileCount(), 1u) << "the temporary file is removed";
     }
 }
+#endif
 
 } // namespace

@@ -5,14 +5,30 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 class TempFolder {
   public:
     TempFolder() {
+#ifdef _WIN32
+        // A new folder under a name nobody has: create_directory fails on an existing one.
+        std::random_device random;
+        for (int attempt = 0;; ++attempt) {
+            const auto folder =
+                std::filesystem::temp_directory_path() / ("tovik-test-" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(folder, error)) {
+                path = folder.string() + "/";
+                break;
+            }
+            if (attempt == 100) std::abort();
+        }
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "tovik-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         path = pattern + "/";
+#endif
     }
     ~TempFolder() {
         std::error_code ignored;
@@ -21,7 +37,9 @@ class TempFolder {
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    std::string operator/(const std::string& name) const { return path + name; }
+    std::string operator/(const std::string& name) const {
+        return path + name;
+    }
     // Names of the files in the folder, for checking that nothing was left behind.
     std::size_t FileCount() const {
         std::size_t count = 0;

@@ -1,5 +1,6 @@
 // Saving maps and tile sheets from scripts when the disk fills up: the earlier file survives
 // and the script gets the error.
+#ifndef _WIN32
 #include <sys/mount.h>
 
 #include <filesystem>
@@ -51,3 +52,4 @@ TEST_F(WorldSaves, AFullDiskKeepsTheEarlierFileAndFailsTheScript) {
 }
 
 } // namespace
+#endif

@@ -219,7 +219,7 @@ void RunFile(const fs::path& file, const std::string& gameFolder, bool loadGameS
     }
     const std::string chunkName = "@" + name;
     std::string contents;
-    if (std::FILE* stream = std::fopen(file.c_str(), "rb")) {
+    if (std::FILE* stream = std::fopen(file.string().c_str(), "rb")) {
         char buffer[4096];
         std::size_t read;
         while ((read = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
@@ -328,3 +328,4 @@ int main(int argc, char** argv) {
     std::printf("%d passed, %d failed\n", totals.passed, totals.failed);
     return totals.failed == 0 ? 0 : 1;
 }
+END_OF_MAIN()

@@ -1,0 +1,113 @@
+#include "core/Platform.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace core {
+
+#ifdef _WIN32
+namespace {
+std::wstring Wide(const std::string& text) {
+    if (text.empty()) return {};
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+std::string Narrow(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length,
+                        nullptr, nullptr);
+    return narrow;
+}
+} // namespace
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    return _wfopen(Wide(path).c_str(), Wide(mode).c_str());
+}
+
+std::FILE* CreateNewFile(const std::string& path) {
+    // The C library's "x" mode is ignored by some Windows runtimes; _O_EXCL is not.
+    const int descriptor =
+        _wopen(Wide(path).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) return nullptr;
+    std::FILE* file = _fdopen(descriptor, "wb");
+    if (!file) _close(descriptor);
+    return file;
+}
+
+std::string ExecutableFolder() {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0) return {};
+        if (length < name.size()) {
+            name.resize(length);
+            break;
+        }
+        name.resize(name.size() * 2);
+    }
+    const auto separator = name.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? std::string() : Narrow(name.substr(0, separator + 1));
+}
+
+int FinishProcess(int code) {
+    std::fflush(nullptr);
+    ExitProcess(static_cast<UINT>(code));
+}
+#else
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
+std::FILE* CreateNewFile(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (descriptor < 0) return nullptr;
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    if (!file) ::close(descriptor);
+    return file;
+}
+
+std::string ExecutableFolder() {
+    std::string name(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", name.data(), name.size());
+        if (length < 0) return {};
+        if (static_cast<std::size_t>(length) < name.size()) {
+            name.resize(static_cast<std::size_t>(length));
+            break;
+        }
+        name.resize(name.size() * 2);
+    }
+    const auto separator = name.rfind('/');
+    return separator == std::string::npos ? std::string() : name.substr(0, separator + 1);
+}
+
+int FinishProcess(int code) {
+    std::fflush(nullptr);
+    return code;
+}
+#endif
+
+bool MessageBoxAllowed() {
+    const char* value = std::getenv("TOVIK_NO_MESSAGE_BOX");
+    return value == nullptr || *value == '\0' || (value[0] == '0' && value[1] == '\0');
+}
+
+} // namespace core

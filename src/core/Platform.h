@@ -1,0 +1,31 @@
+// The few places where Windows and POSIX systems differ for the engine: file names (UTF-8 in the
+// engine, UTF-16 for Windows' own calls), creating a file only if none has its name, the
+// executable's folder, whether a dialog box may wait for the user, and ending the process.
+#pragma once
+#include <cstdio>
+#include <string>
+
+namespace core {
+
+// fopen for a UTF-8 file name.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// Creates `path` for binary writing only if no file or folder has that name, in one step that no
+// other process can come between. Returns null otherwise, with errno EEXIST when the name is taken.
+std::FILE* CreateNewFile(const std::string& path);
+
+// The folder holding the running executable, in UTF-8, with a trailing separator; empty when the
+// system cannot tell.
+std::string ExecutableFolder();
+
+// Whether a failure may be shown in a dialog box that waits for the user. Not when the
+// environment sets TOVIK_NO_MESSAGE_BOX (tests and scripted runs): the text then goes to the
+// standard error stream.
+bool MessageBoxAllowed();
+
+// Ends the run with `code`, once the standard streams are flushed. On Windows the process ends
+// here: the graphics library's window thread can otherwise keep it alive after main returns.
+// Elsewhere it returns `code` for main to return.
+int FinishProcess(int code);
+
+} // namespace core

@@ -1,0 +1,122 @@
+// What differs between Windows and POSIX systems: UTF-8 file names, files created only when
+// their name is free, the executable's folder and the message box switch.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "TempFolder.h"
+#include "core/DataFile.h"
+#include "core/Platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FromUtf8(const std::string& name) {
+    return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+// "Blumenwiese-ä-日本" in UTF-8: letters outside every single-byte code page.
+const std::string utf8Name = "Blumenwiese-\xC3\xA4-\xE6\x97\xA5\xE6\x9C\xAC.bin";
+
+TEST(Platform, Utf8NamesReachTheFileSystemUnchanged) {
+    TempFolder temp;
+    std::FILE* file = core::OpenFile(temp / utf8Name, "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("flower", file);
+    std::fclose(file);
+    // The folder listing, decoded from the system's own names, gives back the same UTF-8 name.
+    std::string listed;
+    for (const auto& entry : fs::directory_iterator(FromUtf8(temp.path)))
+        listed = reinterpret_cast<const char*>(entry.path().filename().u8string().c_str());
+    EXPECT_EQ(listed, utf8Name);
+    file = core::OpenFile(temp / utf8Name, "rb");
+    ASSERT_NE(file, nullptr);
+    char text[8] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text, file), 6u);
+    std::fclose(file);
+    EXPECT_STREQ(text, "flower");
+}
+
+TEST(Platform, NewFileIsCreatedOnlyWhenTheNameIsFree) {
+    TempFolder temp;
+    std::FILE* first = core::CreateNewFile(temp / "save.tmp0");
+    ASSERT_NE(first, nullptr);
+    std::fputs("first", first);
+    // A second creation of the same name fails while the first is open and after it is closed,
+    // and leaves the first file's bytes alone.
+    errno = 0;
+    EXPECT_EQ(core::CreateNewFile(temp / "save.tmp0"), nullptr);
+    EXPECT_EQ(errno, EEXIST);
+    std::fclose(first);
+    errno = 0;
+    EXPECT_EQ(core::CreateNewFile(temp / "save.tmp0"), nullptr);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(ReadBytes(temp / "save.tmp0"), "first");
+    fs::create_directory(temp / "folder");
+    EXPECT_EQ(core::CreateNewFile(temp / "folder"), nullptr);
+    EXPECT_EQ(core::CreateNewFile(temp / "missing/save.tmp0"), nullptr);
+}
+
+TEST(Platform, ReplacingSaveSkipsATemporaryNameAlreadyTaken) {
+    // A file left where the save would put its first temporary file: the save still completes,
+    // and the stranger's bytes are untouched.
+    TempFolder temp;
+    const std::string target = temp / "Slot.state";
+    for (const char* taken : {".tmp0", ".tmp1"})
+        WriteBytes(target + taken, "not mine");
+    {
+        DataFile file(target, DataFile::Write | DataFile::Create);
+        file.WriteInt(7);
+        file.Close();
+    }
+    EXPECT_EQ(ReadBytes(target), std::string("\x07\0\0\0", 4));
+#ifdef _WIN32
+    EXPECT_EQ(ReadBytes(target + ".tmp0"), "not mine");
+    EXPECT_EQ(ReadBytes(target + ".tmp1"), "not mine");
+#endif
+}
+
+TEST(Platform, ExecutableFolderHoldsTheRunningProgram) {
+    const std::string folder = core::ExecutableFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(folder.back() == '/' || folder.back() == '\\') << folder;
+    bool found = false;
+    for (const auto& entry : fs::directory_iterator(FromUtf8(folder)))
+        if (entry.path().stem() == "unit_tests") found = true;
+    EXPECT_TRUE(found) << folder;
+}
+
+TEST(Platform, MessageBoxIsOffWhenTheEnvironmentSaysSo) {
+    const char* saved = std::getenv("TOVIK_NO_MESSAGE_BOX");
+    const std::string previous = saved ? saved : "";
+    const struct {
+        const char* value; // null: unset
+        bool allowed;
+    } cases[] = {{nullptr, true}, {"", true}, {"0", true}, {"1", false}, {"yes", false}};
+    for (const auto& c : cases) {
+#ifdef _WIN32
+        _putenv_s("TOVIK_NO_MESSAGE_BOX", c.value ? c.value : "");
+#else
+        if (c.value)
+            setenv("TOVIK_NO_MESSAGE_BOX", c.value, 1);
+        else
+            unsetenv("TOVIK_NO_MESSAGE_BOX");
+#endif
+        EXPECT_EQ(core::MessageBoxAllowed(), c.allowed) << (c.value ? c.value : "(unset)");
+    }
+#ifdef _WIN32
+    _putenv_s("TOVIK_NO_MESSAGE_BOX", previous.c_str());
+#else
+    if (saved)
+        setenv("TOVIK_NO_MESSAGE_BOX", previous.c_str(), 1);
+    else
+        unsetenv("TOVIK_NO_MESSAGE_BOX");
+#endif
+}
+
+} // namespace
