@@ -46,18 +46,21 @@ clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
 
 # The engine with the demo game, docs and tools in one tarball: build/dist/tovik-*.tar.gz
+# (`make dist-windows` below makes the Windows zip).
 .PHONY: dist
-dist: build build-windows
+dist: build
 	cmake --build $(BUILD) --target dist
-	cmake --build $(WINDOWS_BUILD) --target dist
 
 # Windows: the engine, its tools and tests cross-built with mingw-w64 in $(WINDOWS_BUILD) against
 # libraries that scripts/windows/build-deps.sh builds once and keeps in ~/.cache/tovik-win.
 # `make test-windows` runs the unit program and the smoke set under Wine; `make dist-windows
 # GAME=path/to/mygame` packs a game's Windows zip (default: the demo) into $(WINDOWS_BUILD)/dist.
 WINDOWS_BUILD ?= build-windows
-.PHONY: build-windows test-windows dist-windows
-build-windows: deps
+.PHONY: deps-windows build-windows test-windows dist-windows
+deps-windows:
+	scripts/install-deps.sh --windows
+
+build-windows: deps-windows
 	prefix=$$(scripts/windows/build-deps.sh) && \
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/scripts/windows/toolchain.cmake -DTOVIK_WIN_PREFIX=$$prefix \

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the demo need. Safe to run again.
+#   scripts/install-deps.sh [--windows]   (--windows: also the mingw-w64 cross compiler and Wine)
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config clang-format
@@ -9,8 +10,10 @@ packages=(
   xvfb xdotool x11-apps imagemagick sox python3-pil
   lua5.1 lua-check
   clang libclang-rt-14-dev dpkg-dev
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 zip
 )
+if [ "${1:-}" = --windows ]; then
+  packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 zip)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -43,10 +43,11 @@ int Index(lua_State* L) {
         // No object while Core.Initialize runs: the controls file is loaded after it.
         script::PushObject(L, game.GetControls(), true, "Controls");
     } else if (!std::strcmp(key, "ScreenWidth")) {
-        // The picture's size whatever the window's; 0 without a graphics mode (a headless game).
-        lua_pushinteger(L, screen ? Display::pictureWidth : 0);
+        // The picture's size whatever the window's; 0 without a graphics mode (a headless game,
+        // whose stand-in screen for dialogs is no mode).
+        lua_pushinteger(L, gfx_driver ? Display::pictureWidth : 0);
     } else if (!std::strcmp(key, "ScreenHeight")) {
-        lua_pushinteger(L, screen ? Display::pictureHeight : 0);
+        lua_pushinteger(L, gfx_driver ? Display::pictureHeight : 0);
     } else if (!std::strcmp(key, "AbsolutePath")) {
         const std::string path = game.AbsolutePath();
         lua_pushlstring(L, path.data(), path.size());
