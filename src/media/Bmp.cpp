@@ -26,6 +26,8 @@ struct Channel {
     std::uint8_t Of(std::uint32_t pixel, std::uint8_t none) const {
         if (!mask) return none;
         const std::uint64_t v = (pixel & mask) >> shift;
+        // 8-bit channels, the common case, need no scaling (and no division per pixel).
+        if (max == 255) return static_cast<std::uint8_t>(v);
         return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
     }
 };
