@@ -235,6 +235,43 @@ TEST_F(DataTool, CheckNamesTheFaultAndItsOffsetAndAgreesWithTheEngine) {
     }
 }
 
+// An animation that leads to a tile the sheet does not have is found, at the byte of its `next`,
+// unless the tile never switches; the sheet itself still loads, so only the reference is at fault.
+TEST_F(DataTool, CheckFindsAnimationsThatLeadPastTheLastTile) {
+    const auto tile = [](std::int32_t next, double speed) {
+        return Int(0) + Int(0) + Int(next) + Dbl(speed);
+    };
+    struct Case {
+        const char* name;
+        std::string tiles;
+        std::int32_t count;
+        std::uint64_t offset; // 0: no problem
+        const char* text;
+    };
+    const Case cases[] = {
+        {"good", tile(1, 0.5) + tile(0, 0.5) + tile(2, 0), 3, 0, ""},
+        {"past", tile(1, 0.5) + tile(7, 0.5), 2, 12 + 20 + 8,
+         "tile 1 animates to tile 7, which the sheet does not have (its tiles are 0 to 1)"},
+        {"negative", tile(-1, 2), 1, 12 + 8, "tile 0 animates to tile -1"},
+        {"never switches", tile(9, std::nan("")) + tile(9, INFINITY), 2, 0, ""},
+        {"after a good one", tile(0, 1) + tile(1, 1) + tile(3, -1), 3, 12 + 40 + 8,
+         "\"Tile 3 is not in the tile sheet.\""},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = sheetHeader + Int(c.count) + c.tiles;
+        const data::Scan scan = data::Read(bytes, data::Kind::TileSheet);
+        ASSERT_FALSE(scan.problem) << c.name;
+        const auto problem = data::CheckTileReferences(std::get<data::TileSheetFile>(scan.file));
+        if (!c.offset) {
+            EXPECT_FALSE(problem) << c.name << ": " << problem->text;
+            continue;
+        }
+        ASSERT_TRUE(problem) << c.name;
+        EXPECT_EQ(problem->offset, c.offset) << c.name;
+        EXPECT_NE(problem->text.find(c.text), std::string::npos) << c.name << ": " << problem->text;
+    }
+}
+
 // Every cut and many single-byte changes of sound files: the tool calls a file refused exactly
 // when the engine's loader refuses it, and every file it finds sound comes back byte for byte.
 TEST_F(DataTool, DamagedFilesGetTheEnginesVerdict) {

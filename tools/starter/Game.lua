@@ -2,13 +2,12 @@
 -- Core.Draw on every frame (one frame every 15 ms) until the window is closed, Escape is pressed
 -- or the game calls Game:Quit(). Errors end the run: see Logs/Tovik.log and the terminal.
 
--- Object, stage and screen scripts run in environments made by this function.
+-- Object, stage and screen scripts run in environments made by this function: each gets a table
+-- of its own that reads through to the globals (cheaper than copying them for every object).
 Tovik = {}
 Utilities = {}
 function Utilities.DuplicateGlobalTable()
-    local copy = {}
-    for key, value in pairs(_G) do copy[key] = value end
-    return copy
+    return setmetatable({}, { __index = _G })
 end
 
 Core = {}

@@ -1,5 +1,6 @@
 #include "Formats.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -475,6 +476,22 @@ Scan Read(const std::string& bytes, Kind kind) {
         Refused(0, "not a state, map or tile sheet file: it begins with " + Shown(bytes.substr(0, 9)) +
                        ", and its name does not end in .state, .map or .tiles");
     return scan;
+}
+
+std::optional<Problem> CheckTileReferences(const TileSheetFile& file) {
+    const std::int64_t count = static_cast<std::int64_t>(file.tiles.size());
+    for (std::int64_t i = 0; i < count; ++i) {
+        const SheetTile& tile = file.tiles[static_cast<std::size_t>(i)];
+        if (std::isnan(tile.speed) || tile.speed == INFINITY) continue;
+        if (tile.next >= 0 && tile.next < count) continue;
+        return Damaged(12 + static_cast<std::uint64_t>(i) * 20 + 8,
+                       "tile " + std::to_string(i) + " animates to tile " + std::to_string(tile.next) +
+                           ", which the sheet does not have (its tiles are 0 to " +
+                           std::to_string(count - 1) + "): a stage showing tile " + std::to_string(i) +
+                           " fails with \"Tile " + std::to_string(tile.next) +
+                           " is not in the tile sheet.\"");
+    }
+    return std::nullopt;
 }
 
 std::string Summary(const Scan& scan) {

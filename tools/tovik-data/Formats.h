@@ -82,6 +82,10 @@ const char* KindName(Kind kind);
 Kind Detect(const std::string& bytes, const std::string& path);
 // Reads `bytes` as the engine would, step by step, noting the first problem and where it lies.
 Scan Read(const std::string& bytes, Kind kind);
+// The first tile of a sound tile sheet whose animation leads to a tile the sheet does not have
+// (a stage showing it fails), at the byte of its `next`; none when every reference holds. A tile
+// whose speed is NaN or infinite never switches, so its `next` is never followed.
+std::optional<Problem> CheckTileReferences(const TileSheetFile& file);
 // One line saying what a sound file holds ("a state file of 3 entries").
 std::string Summary(const Scan& scan);
 

@@ -76,6 +76,14 @@ int Check(const std::string& path) {
     data::Scan scan;
     std::string verdict;
     const int status = Examine(path, scan, verdict);
+    // A sheet that loads may still send an animation to a tile it does not have.
+    if (const auto* sheet = std::get_if<data::TileSheetFile>(&scan.file); status == 0 && sheet) {
+        if (const auto problem = data::CheckTileReferences(*sheet)) {
+            std::printf("%s: byte %llu: %s\n", path.c_str(), static_cast<unsigned long long>(problem->offset),
+                        problem->text.c_str());
+            return 1;
+        }
+    }
     if (status == 0) std::printf("%s: fine: %s\n", path.c_str(), data::Summary(scan).c_str());
     if (status == 1) std::printf("%s\n", verdict.c_str());
     return status;
