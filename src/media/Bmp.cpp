@@ -26,6 +26,7 @@ struct Channel {
     std::uint8_t Of(std::uint32_t pixel, std::uint8_t none) const {
         if (!mask) return none;
         const std::uint64_t v = (pixel & mask) >> shift;
+        if (max == 255) return static_cast<std::uint8_t>(v); // the common 8-bit channel, no scaling
         return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
     }
 };
