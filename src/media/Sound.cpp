@@ -124,6 +124,12 @@ bool Decode(SNDFILE* file, const SF_INFO& info, Sound& sound, std::string& why) 
     constexpr sf_count_t blockFrames = 16384;
     std::vector<double> block(static_cast<std::size_t>(blockFrames) * info.channels);
     std::size_t frames = 0;
+    // The stated length only sizes the first allocation, and never beyond 8 MB: a damaged header
+    // may state anything.
+    const std::uint64_t stated = info.frames > 0 ? static_cast<std::uint64_t>(info.frames) : 0;
+    const std::size_t hint =
+        static_cast<std::size_t>(std::min<std::uint64_t>(stated * info.channels, std::uint64_t{1} << 22));
+    (sound.bits == 8 ? sound.data8.reserve(hint) : sound.data16.reserve(hint));
     for (;;) {
         const sf_count_t got = sf_readf_double(file, block.data(), blockFrames);
         if (got <= 0) break;
