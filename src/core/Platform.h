@@ -14,6 +14,11 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // other process can come between. Returns null otherwise, with errno EEXIST when the name is taken.
 std::FILE* CreateNewFile(const std::string& path);
 
+// Makes a new, empty folder under the system's temporary folder, named `prefix` and characters
+// no other folder there has, and returns its UTF-8 name (no trailing separator); empty on failure,
+// with errno set.
+std::string MakeTemporaryFolder(const std::string& prefix);
+
 // The folder holding the running executable, in UTF-8, with a trailing separator; empty when the
 // system cannot tell.
 std::string ExecutableFolder();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Environment.h"
 #include "TempFolder.h"
 #include "core/DataFile.h"
 #include "core/Platform.h"
@@ -99,24 +100,10 @@ TEST(Platform, MessageBoxIsOffWhenTheEnvironmentSaysSo) {
         bool allowed;
     } cases[] = {{nullptr, true}, {"", true}, {"0", true}, {"1", false}, {"yes", false}};
     for (const auto& c : cases) {
-#ifdef _WIN32
-        _putenv_s("TOVIK_NO_MESSAGE_BOX", c.value ? c.value : "");
-#else
-        if (c.value)
-            setenv("TOVIK_NO_MESSAGE_BOX", c.value, 1);
-        else
-            unsetenv("TOVIK_NO_MESSAGE_BOX");
-#endif
+        SetEnvironment("TOVIK_NO_MESSAGE_BOX", c.value);
         EXPECT_EQ(core::MessageBoxAllowed(), c.allowed) << (c.value ? c.value : "(unset)");
     }
-#ifdef _WIN32
-    _putenv_s("TOVIK_NO_MESSAGE_BOX", previous.c_str());
-#else
-    if (saved)
-        setenv("TOVIK_NO_MESSAGE_BOX", previous.c_str(), 1);
-    else
-        unsetenv("TOVIK_NO_MESSAGE_BOX");
-#endif
+    SetEnvironment("TOVIK_NO_MESSAGE_BOX", saved ? previous.c_str() : nullptr);
 }
 
 } // namespace
