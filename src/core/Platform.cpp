@@ -132,6 +132,15 @@ int FinishProcess(int code) {
 }
 #endif
 
+std::filesystem::path PathOf(const std::string& name) {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string NameOf(const std::filesystem::path& path) {
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
 bool MessageBoxAllowed() {
     const char* value = std::getenv("TOVIK_NO_MESSAGE_BOX");
     return value == nullptr || *value == '\0' || (value[0] == '0' && value[1] == '\0');

@@ -3,9 +3,15 @@
 // executable's folder, whether a dialog box may wait for the user, and ending the process.
 #pragma once
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace core {
+
+// A UTF-8 file name as a path for std::filesystem, and a path's UTF-8 name: on Windows a path
+// made straight from a narrow string would read it in the system's code page.
+std::filesystem::path PathOf(const std::string& name);
+std::string NameOf(const std::filesystem::path& path);
 
 // fopen for a UTF-8 file name.
 std::FILE* OpenFile(const std::string& path, const char* mode);
