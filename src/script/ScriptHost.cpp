@@ -181,6 +181,20 @@ std::string ShownPath(const std::string& path) {
     return path;
 }
 
+std::string NoTableText(const std::string& path, const std::string& table) {
+    return ShownPath(path) + " defines no table " + table + ".";
+}
+
+std::string FieldText(const std::string& path, const std::string& table, const std::string& field,
+                      const char* expected, const char* got) {
+    return ShownPath(path) + ": " + table + "." + field + " must be a " + expected + ", got " + got;
+}
+
+void ThrowFieldError(lua_State* L, int index, const std::string& path, const std::string& table,
+                     const std::string& field, const char* expected) {
+    throw Exception(FieldText(path, table, field, expected, luaL_typename(L, index)), "Logic error?");
+}
+
 void CarryTraceback(const std::string& text, const std::string& traceback) {
     if (traceback.empty()) return;
     lastTraceback = traceback;

@@ -62,6 +62,16 @@ const std::string& LastTraceback();
 void SetTracebackFolder(const std::string& folder);
 // A script file's path as errors name it: from the game folder when inside it.
 std::string ShownPath(const std::string& path);
+// What is wrong with the table a script file defines (a stage, object or screen file N.lua
+// defines a table N), naming the file as ShownPath does:
+//   "Content/Lua/Objects/Crate.lua defines no table Crate."
+std::string NoTableText(const std::string& path, const std::string& table);
+//   "Content/Lua/Objects/Crate.lua: Crate.Update must be a function, got number"
+std::string FieldText(const std::string& path, const std::string& table, const std::string& field,
+                      const char* expected, const char* got);
+// Throws Exception(FieldText(...), "Logic error?"), with `got` the type of the value at `index`.
+[[noreturn]] void ThrowFieldError(lua_State* L, int index, const std::string& path, const std::string& table,
+                                  const std::string& field, const char* expected);
 // Keeps `traceback` for the error `text` about to be raised again as a script error (an engine
 // failure that began in a script call, re-raised at a binding's boundary), so the protected call
 // that catches it outside shows where it began rather than where it was re-raised.
