@@ -179,6 +179,8 @@ void LScreen::PushRemoveValue(lua_State* L) {
 }
 
 void LScreen::Initialize() {
+    script::ReportMisspeltCallbacks(luaState, reference, path, name,
+                                    {"Initialize", "HandleInput", "Update", "Draw", "Destroy"});
     Call call{this, Call::Kind::Initialize, "Initialize"};
     Run(call);
     if (call.popup != -1) isPopup = call.popup == 1;

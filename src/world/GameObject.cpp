@@ -168,6 +168,7 @@ bool GameObject::Call(int key, const char* function, int first, int second, bool
 void GameObject::Initialize(int extra) {
     const Lifeline::Watch self = lifeline.Watched();
     StackGuard guard(L);
+    script::ReportMisspeltCallbacks(L, uid, path, name, {"Initialize", "Update", "Draw", "Destroy"});
     script::PushObject(L, this, true, gameObjectClass);
     const int box = lua_gettop(L);
     if (self.Alive()) Call(initializeKey, nullptr, box, extra, true);

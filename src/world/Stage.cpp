@@ -99,6 +99,7 @@ void Stage::Create(int statePosition, const std::string& path) {
         throw Exception(script::NoTableText(path, name),
                         "A stage file defines the table named like the file, Name.lua a table Name?");
     lua_pop(L, 1);
+    script::ReportMisspeltCallbacks(L, reference, path, name, {"Initialize", "Update", "Draw"});
     script::PushObject(L, this, true, stageClass);
     if (!CallScript("Initialize", false, 1)) FailDestroyed();
     Synchronize();

@@ -1,4 +1,5 @@
 // Game objects and their manager, driven the way a stage drives them (see StageStandIn.h).
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -448,6 +449,18 @@ TEST_F(ObjectorTest, MistakesInTheScriptTableNameTheFileAndTheField) {
         EXPECT_NE(error.find(c.name + std::string(".lua") + c.error), std::string::npos)
             << c.name << ": " << error;
     }
+    // A handler spelt in another case is never called: the terminal says so, once for the file.
+    Register("Speller", "Speller = {} function Speller.update() end function Speller:DRAW() end");
+    testing::internal::CaptureStdout();
+    Ok("O:Add('Speller') O:Add('Speller')");
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("Speller.lua: Speller.update is never called; did you mean Speller.Update?\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Speller.lua: Speller.DRAW is never called; did you mean Speller.Draw?\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
 }
 
 TEST_F(ObjectorTest, DestroyingTheManager) {

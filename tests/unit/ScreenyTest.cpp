@@ -187,6 +187,13 @@ TEST_F(ScreenyTest, MistakesInTheScriptTableNameTheFileAndTheField) {
         EXPECT_NE(error.find(c.name + std::string(".lua") + c.error), std::string::npos)
             << c.name << ": " << error;
     }
+    // A callback spelt in another case is never called: the terminal says so.
+    WriteBytes(folder + "Speller.lua", "Speller = {} function Speller:handleInput() end");
+    Ok("Game.Screeny:Register('Speller', '" + folder + "Speller.lua')");
+    testing::internal::CaptureStdout();
+    Ok("Game.Screeny:Add('Speller')");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Speller.lua: Speller.handleInput is never called; did you mean Speller.HandleInput?\n");
 }
 
 TEST_F(ScreenyTest, TeardownDestroysTopDownAndLogsAFailedDestroy) {
