@@ -209,6 +209,16 @@ constexpr IntegerField sizes[] = {{widthKey, &ObjectFields::width, 1},
 constexpr IntegerField teams[] = {{teamKey, &ObjectFields::team, 0},
                                   {teamRankKey, &ObjectFields::teamRank, 0}};
 
+// Reads the integer at the top of the stack into `value`, which nil leaves as it is; false when
+// the value is not a number. Inline: every synchronisation reads six of them.
+[[gnu::always_inline]] inline bool ReadIntegerAtTop(lua_State* L, std::int32_t& value) {
+    if (lua_isnil(L, -1)) return true;
+    const lua_Integer read = lua_tointeger(L, -1);
+    if (read == 0 && !lua_isnumber(L, -1)) return false;
+    value = static_cast<std::int32_t>(read);
+    return true;
+}
+
 } // namespace
 
 void GameObject::FailNoTable() const {
@@ -220,13 +230,10 @@ void GameObject::FailField(const char* field, const char* expected) const {
     script::ThrowFieldError(L, -1, path, name, field, expected);
 }
 
-std::int32_t GameObject::ReadInteger(const char* field, std::int32_t fallback) const {
-    const lua_Integer value = lua_tointeger(L, -1);
-    if (value == 0 && !lua_isnumber(L, -1)) {
-        if (lua_isnil(L, -1)) return fallback;
-        FailField(field, "number");
-    }
-    return static_cast<std::int32_t>(value);
+inline std::int32_t GameObject::ReadInteger(const char* field, std::int32_t fallback) const {
+    std::int32_t value = fallback;
+    if (!ReadIntegerAtTop(L, value)) FailField(field, "number");
+    return value;
 }
 
 // Stores the location read at the top of the stack (nil: the origin).
@@ -236,8 +243,10 @@ void GameObject::StoreLocation() {
         fields.y = 0;
         return;
     }
-    if (!script::ToBox(L, -1, "Point")) FailField("Location", "Point");
-    const Point location = *script::CheckBox<Point>(L, -1, "Point");
+    const script::Box* box = script::ToBox(L, -1, "Point");
+    if (!box) FailField("Location", "Point");
+    if (script::IsStale(box)) script::CheckBox<Point>(L, -1, "Point"); // raises the null error
+    const Point location = *static_cast<const Point*>(box->object);
     fields.x = location.x;
     fields.y = location.y;
 }

@@ -99,7 +99,7 @@ class GameObject {
     [[noreturn]] void FailNoTable() const;
     [[noreturn]] void FailField(const char* field, const char* expected) const;
     // Reads the integer field at the top of the stack; nil gives `fallback`.
-    std::int32_t ReadInteger(const char* field, std::int32_t fallback) const;
+    [[gnu::always_inline]] inline std::int32_t ReadInteger(const char* field, std::int32_t fallback) const;
     void StoreLocation();
     void ReadRaw(int table, int keys);
 
