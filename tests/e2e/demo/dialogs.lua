@@ -52,12 +52,14 @@ describe("dialogs that wait for input", function()
             expect(function()
                 if call == "Alert" then return dialog:Alert("Really?", "Yes", "No", Key.Y, Key.N) end
                 return dialog[call](dialog)
-            end).to_fail(":%d+: A dialog that waits for input %(DoDialog, Popup, Alert%) can't run without a window%.\n")
+            end).to_fail(
+                ":%d+: A dialog that waits for input %(DoDialog, Popup, Alert%) can't run without a window%.\n")
         end)
     end
 
     it("the options dialog (F2) in a recording without its steps fails naming the recording", function()
-        expect(function() Replay.Run("f2.rec") end).to_fail("f2%.rec has no more input for the dialog open in frame 2%.")
+        expect(function() Replay.Run("f2.rec") end)
+            .to_fail("f2%.rec has no more input for the dialog open in frame 2%.")
     end)
 
     it("the options dialog (F2) takes its clicks from the recording", function()
