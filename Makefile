@@ -5,6 +5,14 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
+# The compiler cache (installed with the other packages): a second build of the same sources, in
+# this folder or another clone, takes a fraction of the first. Paths are taken relative to the
+# clone so that clones share the cache.
+ifneq ($(shell command -v ccache),)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
+COMPILER_CACHE := -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+endif
 
 .PHONY: deps build run test build-sanitize test-sanitize docs bench clean format new-game
 
@@ -12,7 +20,7 @@ deps:
 	scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMPILER_CACHE)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -27,7 +35,7 @@ new-game: build
 	tools/new-game.sh "$(DIR)" $(BUILD)
 
 build-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVIK_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVIK_SANITIZE=ON $(COMPILER_CACHE)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 test-sanitize: build-sanitize
@@ -45,15 +53,18 @@ format:
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
 
-# The engine with the demo game, docs and tools in one tarball: build/dist/tovik-*.tar.gz
-# (`make dist-windows` below makes the Windows zip).
+# The engine with the demo game, docs and tools in one tarball, build/dist/tovik-*.tar.gz, and
+# the same for Windows in a zip, build-windows/dist/tovik-*-windows-x86_64.zip (`make
+# dist-windows` below makes the zip alone, of any game).
 .PHONY: dist
-dist: build
+dist: build build-windows
 	cmake --build $(BUILD) --target dist
+	cmake --build $(WINDOWS_BUILD) --target dist
 
 # Windows: the engine, its tools and tests cross-built with mingw-w64 in $(WINDOWS_BUILD) against
 # libraries that scripts/windows/build-deps.sh builds once and keeps in ~/.cache/tovik-win.
-# `make test-windows` runs the unit program and the smoke set under Wine; `make dist-windows
+# `make test-windows` runs under Wine the unit program, the smoke set, the demo's own tests and
+# the demo played with keys (its recording replayed by the Linux build to compare); `make dist-windows
 # GAME=path/to/mygame` packs a game's Windows zip (default: the demo) into $(WINDOWS_BUILD)/dist.
 WINDOWS_BUILD ?= build-windows
 .PHONY: deps-windows build-windows test-windows dist-windows
@@ -62,13 +73,14 @@ deps-windows:
 
 build-windows: deps-windows
 	prefix=$$(scripts/windows/build-deps.sh) && \
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMPILER_CACHE) \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/scripts/windows/toolchain.cmake -DTOVIK_WIN_PREFIX=$$prefix \
-		-DDIST_GAME=$(abspath $(GAME))
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+		-DDIST_GAME=$(abspath $(GAME)) -DTOVIK_LINUX_GAME=$(abspath $(BUILD))/game
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target tovik tovik-data tovik-test unit_tests game_folder
 
-test-windows: build-windows
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j 1 -R '^(unit|windows_smoke|tovik_test_demo)$$'
+test-windows: build build-windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j 1 \
+		-R '^(unit_media_fixtures|unit|windows_smoke|windows_demo|tovik_test_demo)$$'
 
 dist-windows: build-windows
 	cmake --build $(WINDOWS_BUILD) --target dist
@@ -99,7 +111,7 @@ FUZZ_SECONDS ?= 60
 
 build-fuzz: deps
 	scripts/fuzz-sources.sh $(FUZZ_BUILD)/src
-	CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD)/targets -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD)/targets -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMPILER_CACHE) \
 		-DFUZZ_SOURCES=$(abspath $(FUZZ_BUILD)/src)
 	cmake --build $(FUZZ_BUILD)/targets -j $(JOBS)
 

@@ -3,7 +3,7 @@
 #   scripts/install-deps.sh [--windows]   (--windows: also the mingw-w64 cross compiler and Wine)
 set -euo pipefail
 packages=(
-  g++ cmake make pkg-config clang-format
+  g++ cmake make pkg-config clang-format ccache
   liballegro4-dev liblua5.1-0-dev libtinyxml-dev libx11-dev
   libpng-dev libjpeg62-turbo-dev libstb-dev libsndfile1-dev
   libgtest-dev libbenchmark-dev

@@ -84,12 +84,12 @@ bool IsTemporaryName(const std::string& name, const std::string& target) {
 void RemoveLeftovers(const std::string& target) {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path targetPath(target);
-    const std::string name = targetPath.filename().string();
+    const fs::path targetPath = core::PathOf(target);
+    const std::string name = core::NameOf(targetPath.filename());
     const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
     const auto now = fs::file_time_type::clock::now();
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!IsTemporaryName(it->path().filename().string(), name)) continue;
+        if (!IsTemporaryName(core::NameOf(it->path().filename()), name)) continue;
         std::error_code statusError;
         if (!fs::is_regular_file(it->symlink_status(statusError)) || statusError) continue;
         const auto changed = fs::last_write_time(it->path(), statusError);
@@ -128,7 +128,7 @@ DataFile::DataFile(const std::string& path, std::uint32_t mode)
             file = core::OpenRegularFile(path);
         } else {
             std::error_code error;
-            const auto status = std::filesystem::status(path, error);
+            const auto status = std::filesystem::status(core::PathOf(path), error);
             if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
                 file = core::OpenFile(path, cMode);
         }
@@ -141,11 +141,11 @@ DataFile::DataFile(const std::string& path, std::uint32_t mode)
     // could block) is refused with the save error: a save never turns it into a file.
     std::error_code error;
     targetPath = path;
-    if (std::filesystem::is_symlink(path, error)) {
-        const auto resolved = std::filesystem::weakly_canonical(path, error);
-        if (!error) targetPath = resolved.string();
+    if (std::filesystem::is_symlink(core::PathOf(path), error)) {
+        const auto resolved = std::filesystem::weakly_canonical(core::PathOf(path), error);
+        if (!error) targetPath = core::NameOf(resolved);
     }
-    const auto target = std::filesystem::status(targetPath, error);
+    const auto target = std::filesystem::status(core::PathOf(targetPath), error);
     const bool exists = !error && std::filesystem::exists(target);
     if (exists && std::filesystem::is_directory(target)) FailOpen(path); // as opening it would
     if (exists && !std::filesystem::is_regular_file(target))
@@ -159,7 +159,7 @@ DataFile::DataFile(const std::string& path, std::uint32_t mode)
     file = OpenTemporary(targetPath, temporaryPath);
     if (!file) FailOpen(path);
     std::setvbuf(file, nullptr, _IOFBF, bufferSize);
-    if (exists) std::filesystem::permissions(temporaryPath, target.permissions(), error);
+    if (exists) std::filesystem::permissions(core::PathOf(temporaryPath), target.permissions(), error);
 }
 
 DataFile::~DataFile() {
@@ -178,7 +178,8 @@ DataFile::~DataFile() {
 void DataFile::Abandon() {
     std::fclose(file);
     file = nullptr;
-    std::remove(temporaryPath.c_str());
+    std::error_code ignored;
+    std::filesystem::remove(core::PathOf(temporaryPath), ignored);
     temporaryPath.clear();
 }
 
@@ -192,10 +193,10 @@ void DataFile::Close() {
     written = std::fclose(closing) == 0 && written;
     if (!temporaryPath.empty()) {
         std::error_code error;
-        if (written) std::filesystem::rename(temporaryPath, targetPath, error);
+        if (written) std::filesystem::rename(core::PathOf(temporaryPath), core::PathOf(targetPath), error);
         if (!written || error) {
             written = false;
-            std::remove(temporaryPath.c_str());
+            std::filesystem::remove(core::PathOf(temporaryPath), error);
         } else {
             RemoveLeftovers(targetPath);
         }
@@ -253,9 +254,9 @@ std::uint64_t DataFile::BytesLeft() {
     const long long position = ftello(file);
 #endif
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
+    const auto status = std::filesystem::status(core::PathOf(path), error);
     if (error || position < 0 || !std::filesystem::is_regular_file(status)) return 0;
-    const auto size = std::filesystem::file_size(path, error);
+    const auto size = std::filesystem::file_size(core::PathOf(path), error);
     if (error || size < static_cast<std::uint64_t>(position)) return 0;
     return size - static_cast<std::uint64_t>(position);
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <random>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -52,6 +53,25 @@ std::FILE* CreateNewFile(const std::string& path) {
     return file;
 }
 
+std::string MakeTemporaryFolder(const std::string& prefix) {
+    std::wstring base(MAX_PATH + 1, L'\0');
+    const DWORD length = GetTempPathW(static_cast<DWORD>(base.size()), base.data());
+    if (length == 0 || length > base.size()) {
+        errno = ENOENT;
+        return {};
+    }
+    base.resize(length);
+    // CreateDirectoryW fails on a name already taken, so the folder made is always a new one.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring folder = base + Wide(prefix + std::to_string(random()));
+        if (CreateDirectoryW(folder.c_str(), nullptr)) return Narrow(folder);
+        if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    errno = EEXIST;
+    return {};
+}
+
 std::string ExecutableFolder() {
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
@@ -84,6 +104,13 @@ std::FILE* CreateNewFile(const std::string& path) {
     return file;
 }
 
+std::string MakeTemporaryFolder(const std::string& prefix) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
 std::string ExecutableFolder() {
     std::string name(256, '\0');
     for (;;) {
@@ -104,6 +131,15 @@ int FinishProcess(int code) {
     return code;
 }
 #endif
+
+std::filesystem::path PathOf(const std::string& name) {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string NameOf(const std::filesystem::path& path) {
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
 
 bool MessageBoxAllowed() {
     const char* value = std::getenv("TOVIK_NO_MESSAGE_BOX");

@@ -3,9 +3,15 @@
 // executable's folder, whether a dialog box may wait for the user, and ending the process.
 #pragma once
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace core {
+
+// A UTF-8 file name as a path for std::filesystem, and a path's UTF-8 name: on Windows a path
+// made straight from a narrow string would read it in the system's code page.
+std::filesystem::path PathOf(const std::string& name);
+std::string NameOf(const std::filesystem::path& path);
 
 // fopen for a UTF-8 file name.
 std::FILE* OpenFile(const std::string& path, const char* mode);
@@ -13,6 +19,11 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // Creates `path` for binary writing only if no file or folder has that name, in one step that no
 // other process can come between. Returns null otherwise, with errno EEXIST when the name is taken.
 std::FILE* CreateNewFile(const std::string& path);
+
+// Makes a new, empty folder under the system's temporary folder, named `prefix` and characters
+// no other folder there has, and returns its UTF-8 name (no trailing separator); empty on failure,
+// with errno set.
+std::string MakeTemporaryFolder(const std::string& prefix);
 
 // The folder holding the running executable, in UTF-8, with a trailing separator; empty when the
 // system cannot tell.

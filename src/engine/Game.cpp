@@ -193,7 +193,7 @@ void Game::InitializeHeadless(const std::string& basePath) {
 void Game::StartGameScriptHeadless() {
     RunGameScript();
     const std::string controlsFile = absolutePath + "Data/Game/Controls.xml";
-    if (std::filesystem::exists(controlsFile)) controls = LoadControls(controlsFile);
+    if (std::filesystem::exists(core::PathOf(controlsFile))) controls = LoadControls(controlsFile);
 }
 
 void Game::LoadDefaultFontHeadless() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "core/Platform.h"
 #include "graphics/Bitmap.h"
 #include "graphics/ImageSurface.h"
 #include "media/Media.h"
@@ -49,7 +50,7 @@ bool HasGlyphBox(BITMAP* image) {
 // size in it: a negative glyph count or height makes it allocate wildly. Such a font is accepted
 // only when its range holds at least one character and the file holds every glyph it states.
 bool GrxFontIsSound(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = core::OpenFile(path, "rb");
     if (!file) return true; // the loader reports it as it always does
     std::string bytes;
     char chunk[4096];

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/Exception.h"
+#include "core/Platform.h"
 #include "core/RegularFile.h"
 
 namespace {
@@ -308,7 +309,7 @@ Recording Load(const std::string& path) {
 
 Recorder::Recorder(std::string path) : path(std::move(path)) {
     joysticks = live.JoystickButtonCounts();
-    file = std::fopen(this->path.c_str(), "wb");
+    file = core::OpenFile(this->path, "wb");
     if (!file) throw Exception("The recording " + this->path + " couldn't be created.", std::strerror(errno));
     const std::string header = replay::EncodeHeader(joysticks, unfinished);
     if (std::fwrite(header.data(), 1, header.size(), file) != header.size() || std::fflush(file) != 0) {

@@ -80,7 +80,7 @@ return {
     { name = "builder has no properties", code = "return DialogBuilder.Create().Count", error = "Count is an invalid index" },
     { name = "builder adds dialogs only", code = "DialogBuilder.Create():Add(Bitmap.Create(1, 1))", error = "bad argument #1 to 'Add' (Dialog expected, got userdata)" },
     -- Arrays
-    { name = "an empty array", code = "return tostring(DialogBuilder.Create():Compile()):match('^Dialog Array %[0 elements%] %(0x%x+%)$') ~= nil", expect = true },
+    { name = "an empty array", code = "return tostring(DialogBuilder.Create():Compile()):match('^Dialog Array %[0 elements%] %(0?x?%x+%)$') ~= nil", expect = true },
     { name = "indexing an empty array", code = "return DialogBuilder.Create():Compile()[0]", error = "0 is out o' bounds: Invalid index.\nLogic error?" },
     { name = "indexing past the end", code = A .. "return a[2]", error = "2 is out o' bounds: Invalid index.\nLogic error?" },
     { name = "indexing far away", code = A .. "return a[2^40]", error = "1099511627776 is out o' bounds: Invalid index.\nLogic error?" },

@@ -53,13 +53,13 @@ TEST_F(LoggyTest, WritesVerbatimByIndexAndName) {
         EXPECT_FALSE(loggy.Write("lost", -1));
         EXPECT_FALSE(loggy.WriteNamed("lost", "Nope"));
         // Flushed after every write: readable while still open.
-        EXPECT_EQ(ReadBytes(base + "Logs/Debug.log"), "Debug Logging File\n---\nby index\nby name\n");
+        EXPECT_EQ(ReadText(base + "Logs/Debug.log"), "Debug Logging File\n---\nby index\nby name\n");
         std::fputs("to stderr\n", stderr);
         std::fflush(stderr);
     }
-    EXPECT_EQ(ReadBytes(base + "Logs/Script.log"), "Script Logging File\n---\none line %d %s\n");
-    EXPECT_EQ(ReadBytes(base + "Logs/stderr.log"), "to stderr\n");
-    EXPECT_EQ(ReadBytes(base + "Logs/Tovik.log"), "banner\n---\n");
+    EXPECT_EQ(ReadText(base + "Logs/Script.log"), "Script Logging File\n---\none line %d %s\n");
+    EXPECT_EQ(ReadText(base + "Logs/stderr.log"), "to stderr\n");
+    EXPECT_EQ(ReadText(base + "Logs/Tovik.log"), "banner\n---\n");
     EXPECT_FALSE(std::filesystem::exists(base + "Logs/Nope.log"));
 }
 

@@ -40,8 +40,13 @@ class ForEachTest : public ScriptFixture {
 
 TEST_F(ForEachTest, FiltersByAttributes) {
     EXPECT_EQ(Found("search.IgnoredDirectories = true search.IgnoredHidden = true"), "a.txt b.xml");
-    // The library lists the parent folder entry too.
+    // The parent folder entry is listed too; Windows' own search (kept there) lists the folder itself
+    // as well.
+#ifdef _WIN32
+    EXPECT_EQ(Found("search.RequiredDirectories = true search.IgnoredHidden = true"), ". .. Levels Saves");
+#else
     EXPECT_EQ(Found("search.RequiredDirectories = true search.IgnoredHidden = true"), ".. Levels Saves");
+#endif
     EXPECT_EQ(Found("search.RequiredHidden = true search.IgnoredDirectories = true"), ".hidden");
     EXPECT_EQ(Found("search.IgnoredDirectories = true search.IgnoredHidden = true", "*.xml"), "b.xml");
 }

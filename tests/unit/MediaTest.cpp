@@ -10,13 +10,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "Environment.h"
 #include "ScriptFixture.h"
 #include "graphics/Bitmap.h"
 #include "media/Media.h"
 
 namespace {
 
+// The fixtures are made once per run by the fixture script, or, where this program cannot start it
+// (the Windows build under Wine), read from the folder TOVIK_MEDIA_FIXTURES names, made beforehand.
 std::string Fixtures() {
+    if (const char* made = std::getenv("TOVIK_MEDIA_FIXTURES"); made && *made) return made;
     static TempFolder folder;
     static const bool made =
         std::system(
@@ -44,7 +48,7 @@ std::uint32_t Le32(const std::string& bytes, std::size_t at) {
 TEST(Media, ImagesOfEveryFormatMatchTheirReferenceDecode) {
     const std::string dir = Fixtures();
     // The player's environment changes nothing: no gamma is applied, whatever it says.
-    setenv("SCREEN_GAMMA", "not a number", 1);
+    SetEnvironment("SCREEN_GAMMA", "not a number");
     const auto cases = Lines(dir + "images.txt");
     ASSERT_FALSE(cases.empty());
     for (const std::string& line : cases) {
@@ -69,7 +73,7 @@ TEST(Media, ImagesOfEveryFormatMatchTheirReferenceDecode) {
                                     << int(image.rgba[worstAt]) << " for "
                                     << int(static_cast<unsigned char>(expected[8 + worstAt]));
     }
-    unsetenv("SCREEN_GAMMA");
+    SetEnvironment("SCREEN_GAMMA", nullptr);
 }
 
 TEST(Media, SoundsOfEveryKindMatchTheirReferenceDecode) {

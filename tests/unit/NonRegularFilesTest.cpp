@@ -1,5 +1,7 @@
 // Every loader given a FIFO or a device where a file belongs: it fails at once with its open error,
 // instead of waiting for a writer or reading without end.
+// FIFOs and devices are POSIX files: Windows has neither.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,3 +99,5 @@ TEST_F(SpecialFiles, EveryLoaderRefusesFifosAndDevicesAtOnce) {
 }
 
 } // namespace
+
+#endif

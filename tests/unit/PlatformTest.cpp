@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "Environment.h"
 #include "TempFolder.h"
 #include "core/DataFile.h"
 #include "core/Platform.h"
@@ -15,10 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path FromUtf8(const std::string& name) {
-    return fs::path(std::u8string(name.begin(), name.end()));
-}
 
 // "Blumenwiese-ä-日本" in UTF-8: letters outside every single-byte code page.
 const std::string utf8Name = "Blumenwiese-\xC3\xA4-\xE6\x97\xA5\xE6\x9C\xAC.bin";
@@ -31,8 +29,8 @@ TEST(Platform, Utf8NamesReachTheFileSystemUnchanged) {
     std::fclose(file);
     // The folder listing, decoded from the system's own names, gives back the same UTF-8 name.
     std::string listed;
-    for (const auto& entry : fs::directory_iterator(FromUtf8(temp.path)))
-        listed = reinterpret_cast<const char*>(entry.path().filename().u8string().c_str());
+    for (const auto& entry : fs::directory_iterator(core::PathOf(temp.path)))
+        listed = core::NameOf(entry.path().filename());
     EXPECT_EQ(listed, utf8Name);
     file = core::OpenFile(temp / utf8Name, "rb");
     ASSERT_NE(file, nullptr);
@@ -40,6 +38,27 @@ TEST(Platform, Utf8NamesReachTheFileSystemUnchanged) {
     EXPECT_EQ(std::fread(text, 1, sizeof text, file), 6u);
     std::fclose(file);
     EXPECT_STREQ(text, "flower");
+}
+
+TEST(Platform, ReplacingSavesKeepUtf8Names) {
+    // Saved, then replaced by a second save: the temporary file's rename and the clean-up work on
+    // the UTF-8 name, and nothing else is left in the folder.
+    TempFolder temp;
+    for (int value : {1, 2}) {
+        DataFile file(temp / utf8Name, DataFile::Write | DataFile::Create);
+        file.WriteInt(value);
+        file.Close();
+    }
+    std::FILE* file = core::OpenFile(temp / utf8Name, "rb");
+    ASSERT_NE(file, nullptr);
+    char bytes[8] = {};
+    EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file), 4u);
+    std::fclose(file);
+    EXPECT_EQ(std::string(bytes, 4), std::string("\x02\0\0\0", 4));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(core::PathOf(temp.path)))
+        names.push_back(core::NameOf(entry.path().filename()));
+    EXPECT_EQ(names, std::vector<std::string>{utf8Name});
 }
 
 TEST(Platform, NewFileIsCreatedOnlyWhenTheNameIsFree) {
@@ -86,7 +105,7 @@ TEST(Platform, ExecutableFolderHoldsTheRunningProgram) {
     ASSERT_FALSE(folder.empty());
     EXPECT_TRUE(folder.back() == '/' || folder.back() == '\\') << folder;
     bool found = false;
-    for (const auto& entry : fs::directory_iterator(FromUtf8(folder)))
+    for (const auto& entry : fs::directory_iterator(core::PathOf(folder)))
         if (entry.path().stem() == "unit_tests") found = true;
     EXPECT_TRUE(found) << folder;
 }
@@ -99,24 +118,10 @@ TEST(Platform, MessageBoxIsOffWhenTheEnvironmentSaysSo) {
         bool allowed;
     } cases[] = {{nullptr, true}, {"", true}, {"0", true}, {"1", false}, {"yes", false}};
     for (const auto& c : cases) {
-#ifdef _WIN32
-        _putenv_s("TOVIK_NO_MESSAGE_BOX", c.value ? c.value : "");
-#else
-        if (c.value)
-            setenv("TOVIK_NO_MESSAGE_BOX", c.value, 1);
-        else
-            unsetenv("TOVIK_NO_MESSAGE_BOX");
-#endif
+        SetEnvironment("TOVIK_NO_MESSAGE_BOX", c.value);
         EXPECT_EQ(core::MessageBoxAllowed(), c.allowed) << (c.value ? c.value : "(unset)");
     }
-#ifdef _WIN32
-    _putenv_s("TOVIK_NO_MESSAGE_BOX", previous.c_str());
-#else
-    if (saved)
-        setenv("TOVIK_NO_MESSAGE_BOX", previous.c_str(), 1);
-    else
-        unsetenv("TOVIK_NO_MESSAGE_BOX");
-#endif
+    SetEnvironment("TOVIK_NO_MESSAGE_BOX", saved ? previous.c_str() : nullptr);
 }
 
 } // namespace

@@ -57,6 +57,7 @@ const std::vector<Format>& Formats() {
     return formats;
 }
 
+#ifndef _WIN32
 void ExpectSaveError(const Format& format, const std::string& path) {
     try {
         format.save(path);
@@ -66,7 +67,6 @@ void ExpectSaveError(const Format& format, const std::string& path) {
     }
 }
 
-#ifndef _WIN32
 TEST(AtomicSave, AFifoIsRefusedAndLeftAsItIs) {
     for (const Format& format : Formats()) {
         SCOPED_TRACE(format.name);

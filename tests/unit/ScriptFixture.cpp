@@ -67,5 +67,5 @@ std::string ScriptFixture::Eval(const std::string& expression) {
 }
 
 std::string ScriptFixture::LogText(const std::string& name) const {
-    return ReadBytes(folder + "Logs/" + name + ".log");
+    return ReadText(folder + "Logs/" + name + ".log");
 }

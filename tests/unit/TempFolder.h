@@ -19,7 +19,8 @@ class TempFolder {
                 std::filesystem::temp_directory_path() / ("tovik-test-" + std::to_string(random()));
             std::error_code error;
             if (std::filesystem::create_directory(folder, error)) {
-                path = folder.string() + "/";
+                // Forward slashes: tests put the path in Lua strings, where a backslash escapes.
+                path = folder.generic_string() + "/";
                 break;
             }
             if (attempt == 100) std::abort();
@@ -55,6 +56,18 @@ class TempFolder {
 inline std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A text file the engine wrote (a log), with Windows' CRLF line ends read as LF.
+inline std::string ReadText(const std::string& path) {
+    std::string text = ReadBytes(path);
+#ifdef _WIN32
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines += text[i];
+    text = lines;
+#endif
+    return text;
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {

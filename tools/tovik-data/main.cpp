@@ -8,6 +8,7 @@
 #include "Json.h"
 #include "core/DataFile.h"
 #include "core/Exception.h"
+#include "core/Platform.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const char* const usage =
 
 // The whole file, or false with the reason on the standard error.
 bool Slurp(const std::string& path, std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = core::OpenFile(path, "rb");
     if (!file) {
         std::fprintf(stderr, "%s: couldn't be opened.\n", path.c_str());
         return false;

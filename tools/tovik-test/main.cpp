@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "core/Platform.h"
 #include "engine/Game.h"
 #include "input/Replay.h"
 #include "script/Binding.h"
@@ -142,16 +143,21 @@ std::string ShownName(const fs::path& file, const fs::path& folder) {
 class StandIn {
   public:
     explicit StandIn(const fs::path& game) {
-        std::string pattern = (fs::temp_directory_path() / "tovik-test.XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw Exception("A temporary folder couldn't be made.", std::strerror(errno));
-        root = pattern;
+        const std::string made = core::MakeTemporaryFolder("tovik-test.");
+        if (made.empty()) throw Exception("A temporary folder couldn't be made.", std::strerror(errno));
+        root = fs::u8path(made);
         for (const auto& entry : fs::directory_iterator(game)) {
             const fs::path target = root / entry.path().filename();
             if (entry.path().filename() == "Data" && entry.is_directory())
                 fs::copy(entry.path(), target, fs::copy_options::recursive);
             else
+#ifdef _WIN32
+                // Links need a privilege on Windows: there the stand-in holds copies, so what a
+                // test writes outside Data/ (its logs too) goes when the stand-in does.
+                fs::copy(entry.path(), target, fs::copy_options::recursive);
+#else
                 fs::create_symlink(entry.path(), target);
+#endif
         }
         if (!fs::exists(root / "Data")) fs::create_directory(root / "Data");
     }
@@ -161,7 +167,9 @@ class StandIn {
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
-    std::string Folder() const { return root.string() + "/"; }
+    std::string Folder() const {
+        return root.string() + "/";
+    }
 
   private:
     fs::path root;
