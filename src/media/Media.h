@@ -61,8 +61,9 @@ struct Sound {
     int channels = 1; // 1 or 2, interleaved left, right
     int rate = 0;     // frames a second
     std::size_t frames = 0;
-    std::vector<std::uint8_t> data8;
-    std::vector<std::uint16_t> data16;
+    // Written in full by the decoders as they grow (not cleared first).
+    std::vector<std::uint8_t, core::UninitialisedAllocator<std::uint8_t>> data8;
+    std::vector<std::uint16_t, core::UninitialisedAllocator<std::uint16_t>> data16;
     const char* format = "";
     std::string note;
 };

@@ -332,8 +332,11 @@ TEST_F(MediaScripts, FilesLoadByTheirBytesAndRefusalsSayWhy) {
                   "test:1: " + path + " could not be loaded. (Out of memory or file doesn't exist?)");
         EXPECT_NE(LogText("Debug").find(path + ": " + c.reason), std::string::npos) << LogText("Debug");
     }
-    for (const auto& [file, bytes, reason] : {std::tuple{"three.wav", threeChannels, "3 channels"},
-                                              std::tuple{"text.wav", std::string("RIFF"), "not a sound"}}) {
+    for (const auto& [file, bytes, reason] :
+         {std::tuple{"three.wav", threeChannels, "3 channels"},
+          std::tuple{"text.wav", std::string("RIFF"), "not a sound"},
+          std::tuple{"rates.oga", ReadBytes(dir + "chained-rates.oga"),
+                     "Ogg: a later stream has other channels or another rate than the first"}}) {
         const std::string path = folder + file;
         WriteBytes(path, bytes);
         EXPECT_EQ(Error("Sample.Create('" + path + "')"), "test:1: file couldn't be found or something");
