@@ -1,11 +1,9 @@
 // Sounds through libsndfile, from memory: WAV of every common kind (PCM of any width, float,
 // u-law, a-law, ADPCM, the extensible header), AIFF, VOC, Opus and FLAC; Ogg Vorbis goes to
-// libvorbisfile (Vorbis.cpp). 8-bit PCM
-// stays 8-bit; everything else becomes 16-bit, rounded.
+// libvorbisfile (Vorbis.cpp). 8-bit PCM stays 8-bit; everything else becomes 16-bit, rounded.
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "media/Decoders.h"

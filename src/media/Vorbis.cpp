@@ -1,5 +1,6 @@
 // Ogg Vorbis through libvorbisfile, from memory: every stream of a chained file in turn (all of
 // them with the first one's channels and rate), decoded to floats and rounded to 16-bit.
+#define OV_EXCLUDE_STATIC_CALLBACKS // the file-based callbacks the header would define
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
