@@ -194,8 +194,8 @@ TEST(Media, CutAndOverwrittenFilesAreRefusedOrDecodedCleanly) {
                             "os2.bmp",          "rle32.tga",     "mapped.tga",
                             "paletted8.pcx",    "rgb24.pcx",     "planes4.lbm",
                             "chunky.lbm",       "deep24.lbm"};
-    const char* sounds[] = {"pcm8-mono.wav", "pcm24.wav",  "float32.wav",
-                            "ulaw.wav",      "vorbis.oga", "flac16.flac"};
+    const char* sounds[] = {"pcm8-mono.wav", "pcm24.wav",   "float32.wav", "ulaw.wav",
+                            "vorbis.oga",    "chained.oga", "flac16.flac"};
     const unsigned char extremes[] = {0x00, 0xFF, 0x7F, 0x80};
     std::size_t decoded = 0, refused = 0;
     const auto tryAll = [&](const std::string& file, auto decode) {
@@ -216,17 +216,16 @@ TEST(Media, CutAndOverwrittenFilesAreRefusedOrDecodedCleanly) {
             bytes[at] = kept;
         }
     };
-    // Pixel memory is not cleared before the decoders write it: what a decoder makes of a file
-    // must not depend on what that memory held. Where the C library can, every allocation is
-    // filled with one byte, then with another, and the two decodes must agree.
-    const auto decodeFilled = [](std::span<const std::uint8_t> b, int fill, media::Image& image,
-                                 std::string& why) {
+    // Pixel and sample memory is not cleared before the decoders write it: what a decoder makes
+    // of a file must not depend on what that memory held. Where the C library can, every
+    // allocation is filled with one byte, then with another, and the two decodes must agree.
+    const auto filled = [](int fill, auto decode) {
 #ifdef TOVIK_FILL_ALLOCATIONS
         mallopt(M_PERTURB, fill);
 #else
         (void)fill;
 #endif
-        const bool ok = media::DecodeImage(b, image, why);
+        const bool ok = decode();
 #ifdef TOVIK_FILL_ALLOCATIONS
         mallopt(M_PERTURB, 0);
 #endif
@@ -236,12 +235,12 @@ TEST(Media, CutAndOverwrittenFilesAreRefusedOrDecodedCleanly) {
         tryAll(file, [&](std::span<const std::uint8_t> b) {
             media::Image image;
             std::string why;
-            const bool ok = decodeFilled(b, 0x55, image, why);
+            const bool ok = filled(0x55, [&] { return media::DecodeImage(b, image, why); });
             EXPECT_TRUE(ok ? image.rgba.size() == std::size_t(image.width) * image.height * 4 : !why.empty());
 #ifdef TOVIK_FILL_ALLOCATIONS
             media::Image again;
             std::string whyAgain;
-            EXPECT_EQ(decodeFilled(b, 0xAA, again, whyAgain), ok);
+            EXPECT_EQ(filled(0xAA, [&] { return media::DecodeImage(b, again, whyAgain); }), ok);
             EXPECT_EQ(whyAgain, why);
             EXPECT_TRUE(std::ranges::equal(again.rgba, image.rgba));
             EXPECT_TRUE(std::ranges::equal(again.indices, image.indices));
@@ -249,12 +248,20 @@ TEST(Media, CutAndOverwrittenFilesAreRefusedOrDecodedCleanly) {
             return ok;
         });
     for (const char* file : sounds)
-        tryAll(file, [](std::span<const std::uint8_t> b) {
+        tryAll(file, [&](std::span<const std::uint8_t> b) {
             media::Sound sound;
             std::string why;
-            const bool ok = media::DecodeSound(b, sound, why);
+            const bool ok = filled(0x55, [&] { return media::DecodeSound(b, sound, why); });
             EXPECT_TRUE(ok ? sound.frames * sound.channels == sound.data8.size() + sound.data16.size()
                            : !why.empty());
+#ifdef TOVIK_FILL_ALLOCATIONS
+            media::Sound again;
+            std::string whyAgain;
+            EXPECT_EQ(filled(0xAA, [&] { return media::DecodeSound(b, again, whyAgain); }), ok);
+            EXPECT_EQ(whyAgain, why);
+            EXPECT_TRUE(std::ranges::equal(again.data8, sound.data8));
+            EXPECT_TRUE(std::ranges::equal(again.data16, sound.data16));
+#endif
             return ok;
         });
     EXPECT_GT(decoded, 0u);
