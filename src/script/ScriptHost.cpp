@@ -361,7 +361,7 @@ std::string ScriptNameFromPath(const std::string& path) {
 }
 
 int LoadScriptFile(lua_State* L, const std::string& path) {
-    std::vector<unsigned char> bytes;
+    core::Buffer bytes;
     std::string why;
     if (!core::ReadRegularFile(path, maxScriptBytes, bytes, why)) {
         lua_pushfstring(L, "cannot open %s: %s", path.c_str(), why.c_str());
