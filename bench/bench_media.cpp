@@ -1,6 +1,6 @@
-// Loading media files as scripts do (Bitmap.Create, Sample.Create): a 2048 x 2048 PNG, JPEG and
-// BMP and a 10 s stereo Ogg Vorbis file, made once by ImageMagick and sox in a scratch folder.
-//   build/bench_media
+// Loading media files as scripts do (Bitmap.Create, Sample.Create): a 2048 x 2048 PNG, JPEG, BMP
+// and TGA and a 10 s stereo Ogg Vorbis file, made once by ImageMagick and sox in a scratch folder.
+//   build/bench_media --benchmark_repetitions=3 (compare the medians' CPU times)
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -36,6 +36,7 @@ std::string Folder() {
         make("picture.png", "convert " + picture + " " + dir + "picture.png");
         make("picture.jpg", "convert " + picture + " -quality 90 " + dir + "picture.jpg");
         make("picture.bmp", "convert " + picture + " BMP3:" + dir + "picture.bmp");
+        make("picture.tga", "convert " + picture + " " + dir + "picture.tga");
         make("music.ogg", "sox -n -r 44100 -c 2 " + dir + "music.ogg synth 10 sine 440 sine 660 2>/dev/null");
         return dir;
     }();
@@ -52,6 +53,7 @@ void LoadBitmap(benchmark::State& state, const char* file) {
 BENCHMARK_CAPTURE(LoadBitmap, png, "picture.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadBitmap, jpeg, "picture.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadBitmap, bmp, "picture.bmp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadBitmap, tga, "picture.tga")->Unit(benchmark::kMillisecond);
 
 void LoadOgg(benchmark::State& state) {
     const std::string path = Folder() + "music.ogg";

@@ -402,7 +402,8 @@ local GameObject = {}
 function GameObject:Remove() end
 
 ---Reads the mirrored fields from the script table now: Location (a Point, default 0, 0), Width and Height (default 1), DrawOrder (default DrawOrder.Normal), YSortValue (0), AlwaysDraw (false), Team (0), TeamRank (0). The engine also does this after every call into the object.
----Error: the standard argument error of the failed check; the fields before it are already stored
+---Error: "<file>: <Name>.<Field> must be a number, got <type>\nLogic error?" (a Point for Location), the file named from the game folder; the fields before it are already stored
+---Error: "<file> defines no table <Name>.\n..." when the table is gone
 function GameObject:Synchronize() end
 end
 
@@ -415,6 +416,8 @@ local Objector = {}
 ---Error: "%s is not a registered object"
 ---Error: a failing Initialize: its error text and "Syntax error?" on the next line; nothing is added
 ---Error: the script host's error for a file that cannot be loaded or run
+---Error: "<file> defines no table <Name>.\nAn object file defines the table named like the file, Name.lua a table Name?"
+---Error: "<file>: <Name>.<Field> must be a function, got <type>\nLogic error?" for a handler, and the errors of Synchronize; nothing is added
 ---@param name string
 ---@return table
 ---@overload fun(self: Objector, name: string, extra: any): table
@@ -428,12 +431,14 @@ function Objector:Get(name) end
 
 ---Calls the handler On followed by event (exactly as given) on every listed object in list order, with the argument when one is given. Objects added meanwhile wait for the next broadcast; objects removed meanwhile are skipped. A failing handler ends the broadcast there.
 ---Error: a failing handler: its error text and "Syntax error?" on the next line
+---Error: "<file>: <Name>.On<event> must be a function, got <type>\nLogic error?"
 ---@param event string
 ---@overload fun(self: Objector, event: string, argument: any)
 function Objector:Broadcast(event) end
 
 ---Like Broadcast, always passing argument, to the objects whose Team is team and whose TeamRank is greater than rank (-1 when not given).
 ---Error: a failing handler: its error text and "Syntax error?" on the next line
+---Error: "<file>: <Name>.On<event> must be a function, got <type>\nLogic error?"
 ---@param event string
 ---@param argument any
 ---@param team integer
@@ -469,6 +474,8 @@ function Screeny:Unregister(name) end
 ---Runs the registered screen file in a new environment, puts the screen on top of the stack and calls its Initialize. A screen added during an update is drawn in that frame and updated from the next one.
 ---Error: "<name> is not a registered screen"
 ---Error: the file's load or run error
+---Error: "<file>: <Name>.Initialize must be a function, got <type>\nLogic error?" (a callback of the wrong kind fails the frame the same way)
+---Error: "<Name> is nil.\nLogic error?" when the file defines no table <Name> (the terminal names the file)
 ---@param name string
 function Screeny:Add(name) end
 end

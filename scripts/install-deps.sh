@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config clang-format ccache
   liballegro4-dev liblua5.1-0-dev libtinyxml-dev libx11-dev
-  libpng-dev libjpeg62-turbo-dev libstb-dev libsndfile1-dev
+  libpng-dev libjpeg62-turbo-dev libstb-dev libsndfile1-dev libvorbis-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick sox python3-pil
   lua5.1 lua-check

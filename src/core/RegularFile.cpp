@@ -52,8 +52,7 @@ bool IsRegularFile(const std::string& path) {
     return true;
 }
 
-bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<unsigned char>& bytes,
-                     std::string& why) {
+bool ReadRegularFile(const std::string& path, std::size_t maxBytes, Buffer& bytes, std::string& why) {
     bytes.clear();
     std::FILE* file = OpenRegularFile(path);
     if (!file) {
@@ -78,6 +77,7 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<
         why = "larger than " + std::to_string(maxBytes) + " bytes";
         return false;
     }
+    // Only what was read is kept: the bytes past a file cut meanwhile were never written.
     bytes.resize(static_cast<std::size_t>(size));
     const std::size_t read = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
     const bool failed = std::ferror(file) != 0;
@@ -87,7 +87,7 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<
         why = "read error";
         return false;
     }
-    bytes.resize(read); // a file cut meanwhile gives what was there
+    bytes.resize(read);
     return true;
 }
 

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
-#include <vector>
+
+#include "core/Buffer.h"
 
 namespace core {
 
@@ -18,7 +19,6 @@ bool IsRegularFile(const std::string& path);
 // Reads a whole regular file of at most `maxBytes` bytes. On failure returns false and says why
 // in `why` ("not a regular file", "larger than N bytes", ...). Reads no more than the file's size
 // at open plus nothing: a file growing meanwhile is cut at the size it had.
-bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<unsigned char>& bytes,
-                     std::string& why);
+bool ReadRegularFile(const std::string& path, std::size_t maxBytes, Buffer& bytes, std::string& why);
 
 } // namespace core

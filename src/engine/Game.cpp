@@ -3,10 +3,8 @@
 #include <allegro.h>
 
 #include <atomic>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -60,31 +58,6 @@ const script::ScriptTarget coreTable{};
     throw error;
 }
 
-bool SameLetters(const std::string& text, const char* name) {
-    if (text.size() != std::strlen(name)) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(name[i])))
-            return false;
-    return true;
-}
-
-// A Core function spelt in another case is never called; say so where the game maker looks.
-void ReportMisspeltCoreFunctions(lua_State* L, int core) {
-    if (lua_type(L, core) != LUA_TTABLE) return;
-    const char* const names[] = {"Initialize", "Update", "Draw"};
-    lua_pushnil(L);
-    while (lua_next(L, core) != 0) {
-        if (lua_type(L, -2) == LUA_TSTRING) {
-            const std::string key = lua_tostring(L, -2);
-            for (const char* name : names)
-                if (key != name && SameLetters(key, name))
-                    std::printf("Core.%s is never called; did you mean Core.%s?\n", key.c_str(), name);
-        }
-        lua_pop(L, 1);
-    }
-    std::fflush(stdout);
-}
 const char* const optionsFile = "Data/Game/Options.state";
 
 int CollectWhileNoTickIsPending(lua_State* L) {
@@ -346,7 +319,8 @@ void Game::RunGameScript() {
     // Reading Core is unprotected on purpose: a Core that is not a table ends the process
     // through the script library's panic handler.
     lua_getglobal(luaState, "Core");
-    ReportMisspeltCoreFunctions(luaState, lua_gettop(luaState));
+    // A Core function spelt in another case is never called; say so where the game maker looks.
+    script::ReportMisspeltFunctions(luaState, -1, "", "Core", {"Initialize", "Update", "Draw"});
     lua_getfield(luaState, -1, "Initialize");
     lua_pushvalue(luaState, -2);
     if (script::ProtectedCall(luaState, 1, 0) != 0) ThrowScriptFailure(luaState);

@@ -79,8 +79,7 @@ Bitmap::Bitmap(int width, int height, int colour) : surface(Allocate(width, heig
 }
 
 Bitmap::Bitmap(const std::string& path) {
-    media::Image image;
-    if (media::LoadImage(path, image)) surface = graphics::MakeSurface(image, false, false);
+    surface = graphics::LoadSurface(path);
     if (!surface) throw Exception("Couldn't load bitmap: " + path, "Out of memory? Invalid filename?");
     ReadClipFromSurface();
 }

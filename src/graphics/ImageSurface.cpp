@@ -2,9 +2,37 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace graphics {
+
+namespace {
+
+// Turns rows of red, green, blue, alpha bytes into the library's 32-bit pixels, which may be the
+// same memory. Opaque images leave the alpha byte 0, as the library's own colours do.
+void PackRows(const std::uint8_t* rgba, BITMAP* surface, int firstRow, int rows, bool alpha) {
+    const unsigned red = _rgb_r_shift_32, green = _rgb_g_shift_32, blue = _rgb_b_shift_32,
+                   opacity = _rgb_a_shift_32;
+    const std::size_t w = static_cast<std::size_t>(surface->w);
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* p = rgba + (static_cast<std::size_t>(firstRow) + y) * w * 4;
+        auto* out = reinterpret_cast<std::uint32_t*>(surface->line[y]);
+        for (std::size_t x = 0; x < w; ++x, p += 4) {
+            const std::uint32_t r = p[0], g = p[1], b = p[2], a = alpha ? p[3] : 0;
+            out[x] = r << red | g << green | b << blue | a << opacity;
+        }
+    }
+}
+
+// True when the bitmap's rows follow one another in one block, as memory bitmaps' do.
+bool Contiguous(const BITMAP* surface) {
+    const std::size_t rowBytes = static_cast<std::size_t>(surface->w) * 4;
+    return surface->line[surface->h - 1] - surface->line[0] ==
+           static_cast<std::ptrdiff_t>(rowBytes * (surface->h - 1));
+}
+
+} // namespace
 
 BITMAP* MakeSurface(const media::Image& image, bool alphaAt32Bits, bool indices) {
     const int w = image.width, h = image.height;
@@ -15,23 +43,57 @@ BITMAP* MakeSurface(const media::Image& image, bool alphaAt32Bits, bool indices)
             std::memcpy(surface->line[y], &image.indices[static_cast<std::size_t>(y) * w], w);
         return surface;
     }
-    const int depth = get_color_depth();
-    const bool direct = depth == 32 || (alphaAt32Bits && image.hasAlpha);
-    BITMAP* full = create_bitmap_ex(32, w, h);
-    if (!full) return nullptr;
-    // Opaque images leave the alpha byte 0, as the library's own colours do.
     const bool alpha = image.hasAlpha;
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* p = &image.rgba[static_cast<std::size_t>(y) * w * 4];
-        auto* out = reinterpret_cast<std::uint32_t*>(full->line[y]);
-        for (int x = 0; x < w; ++x, p += 4)
-            out[x] = alpha ? makeacol32(p[0], p[1], p[2], p[3]) : makecol32(p[0], p[1], p[2]);
+    if (get_color_depth() == 32 || (alphaAt32Bits && alpha)) {
+        BITMAP* surface = create_bitmap_ex(32, w, h);
+        if (surface) PackRows(image.rgba.data(), surface, 0, h, alpha);
+        return surface;
     }
-    if (direct) return full;
-    BITMAP* converted = create_bitmap(w, h);
-    if (converted) blit(full, converted, 0, 0, 0, 0, w, h);
-    destroy_bitmap(full);
-    return converted;
+    // Other depths: the library converts from 32 bits (its colour mapping, mask colour and all),
+    // through a strip of a few rows at a time.
+    BITMAP* surface = create_bitmap(w, h);
+    if (!surface) return nullptr;
+    const int stripRows = std::clamp((256 << 10) / (w * 4), 1, h);
+    BITMAP* strip = create_bitmap_ex(32, w, stripRows);
+    if (!strip) {
+        destroy_bitmap(surface);
+        return nullptr;
+    }
+    for (int y = 0; y < h; y += stripRows) {
+        const int rows = std::min(stripRows, h - y);
+        PackRows(image.rgba.data(), strip, y, rows, alpha);
+        blit(strip, surface, 0, 0, 0, y, w, rows);
+    }
+    destroy_bitmap(strip);
+    return surface;
+}
+
+BITMAP* LoadSurface(const std::string& path) {
+    media::Image image;
+    if (get_color_depth() != 32)
+        return media::LoadImage(path, image) ? MakeSurface(image, false, false) : nullptr;
+    BITMAP* surface = nullptr;
+    const media::Place place = [&surface](int w, int h) -> std::uint8_t* {
+        if (surface) destroy_bitmap(surface);
+        surface = create_bitmap_ex(32, w, h);
+        if (surface && !Contiguous(surface)) {
+            destroy_bitmap(surface);
+            surface = nullptr;
+        }
+        return surface ? surface->line[0] : nullptr;
+    };
+    if (!media::LoadImage(path, image, place)) {
+        if (surface) destroy_bitmap(surface);
+        return nullptr;
+    }
+    // Without a bitmap of its own (the library had no memory, or rows apart) the image kept its
+    // pixels, and they are copied as any image's.
+    if (!surface || image.rgba.data() != surface->line[0]) {
+        if (surface) destroy_bitmap(surface);
+        return MakeSurface(image, false, false);
+    }
+    PackRows(image.rgba.data(), surface, 0, surface->h, image.hasAlpha);
+    return surface;
 }
 
 } // namespace graphics

@@ -1,5 +1,6 @@
 // Library bitmaps made from decoded images.
 #pragma once
+#include <string>
 
 #include "media/Media.h"
 
@@ -12,5 +13,10 @@ namespace graphics {
 // with `indices`, a paletted image becomes an 8-bit bitmap of its palette indices. Null when the
 // library has no memory.
 BITMAP* MakeSurface(const media::Image& image, bool alphaAt32Bits, bool indices);
+
+// The image file as a new library bitmap, the same as MakeSurface(image, false, false) of its
+// decoded image; null when it is refused (the media layer reports why) or the library has no
+// memory. At 32 bits the pixels are decoded straight into the bitmap's rows.
+BITMAP* LoadSurface(const std::string& path);
 
 } // namespace graphics

@@ -125,7 +125,7 @@ void Put(std::string& out, std::uint64_t value, int bytes) {
 // Reads little-endian fields from a loaded file; `Need` says when the file ends too early.
 class Reader {
   public:
-    explicit Reader(const std::vector<unsigned char>& data) : data(data) {}
+    explicit Reader(const core::Buffer& data) : data(data) {}
     bool Has(std::size_t bytes) const { return data.size() - position >= bytes; }
     std::uint64_t Get(int bytes) {
         std::uint64_t value = 0;
@@ -139,7 +139,7 @@ class Reader {
     std::size_t Position() const { return position; }
 
   private:
-    const std::vector<unsigned char>& data;
+    const core::Buffer& data;
     std::size_t position = 0;
 };
 
@@ -213,7 +213,7 @@ Recording Load(const std::string& path) {
     const std::string file = "The replay file " + path;
     // Regular files only (a FIFO would block the run), read whole within the largest size a
     // recording can have: four billion frames are more than any run records.
-    std::vector<unsigned char> data;
+    core::Buffer data;
     std::string why;
     if (!core::ReadRegularFile(path, maxRecordingBytes, data, why)) {
         if (why == "not a regular file" || why == std::strerror(ENOENT) || why == std::strerror(EACCES))

@@ -1,6 +1,7 @@
 // BMP of every header version (OS/2 12 and 64 bytes, Windows 40, 52, 56, 108 and 124 bytes):
 // 1, 2, 4 and 8-bit paletted, plain or run-length encoded (RLE8, RLE4), 16, 24 and 32-bit with
 // the default layouts or bit fields, rows bottom-up or top-down.
+#include <algorithm>
 #include <bit>
 
 #include "media/Decoders.h"
@@ -32,9 +33,10 @@ struct Channel {
     }
 };
 
-// Walks the run-length data into the indices; pixels it does not reach keep index 0. Data that
+// Walks the run-length data into the indices; pixels it does not reach have index 0. Data that
 // stops without its end mark ends the picture there.
 void DecodeRunLength(Bytes b, std::size_t at, bool fourBits, bool topDown, Image& image) {
+    std::fill(image.indices.begin(), image.indices.end(), 0);
     const long long width = image.width, height = image.height;
     long long x = 0, line = 0;
     const auto put = [&](unsigned index) {
@@ -203,6 +205,15 @@ bool DecodeBmp(Bytes b, Image& image, std::string& why) {
         }
         std::uint8_t* out = &image.rgba[y * width * 4];
         const unsigned bytes = bits / 8;
+        if (bits == 24 && !fields) { // the common layout, blue, green, red: no masks to apply
+            for (std::int64_t x = 0; x < width; ++x, out += 4, row += 3) {
+                out[0] = row[2];
+                out[1] = row[1];
+                out[2] = row[0];
+                out[3] = 255;
+            }
+            continue;
+        }
         for (std::int64_t x = 0; x < width; ++x, out += 4) {
             const std::uint8_t* p = row + x * bytes;
             const std::uint32_t pixel = bytes == 2   ? Le16(p)

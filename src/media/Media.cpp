@@ -41,6 +41,20 @@ bool LooksLikePcx(Bytes b) {
 
 } // namespace
 
+Image& Image::operator=(Image&& other) noexcept {
+    width = std::exchange(other.width, 0);
+    height = std::exchange(other.height, 0);
+    rgba = std::exchange(other.rgba, {});
+    hasAlpha = std::exchange(other.hasAlpha, false);
+    indices = std::move(other.indices);
+    palette = std::move(other.palette);
+    format = std::exchange(other.format, "");
+    note = std::move(other.note);
+    own = std::move(other.own);
+    place = std::exchange(other.place, nullptr);
+    return *this;
+}
+
 Reporter SetReporter(Reporter reporter) {
     return std::exchange(CurrentReporter(), std::move(reporter));
 }
@@ -57,8 +71,15 @@ bool StartImage(Image& image, std::uint64_t width, std::uint64_t height, bool pa
     }
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
-    image.rgba.assign(width * height * 4, 0);
-    if (paletted) image.indices.assign(width * height, 0);
+    const std::size_t pixels = width * height;
+    std::uint8_t* placed = image.place && *image.place ? (*image.place)(image.width, image.height) : nullptr;
+    if (placed) {
+        image.rgba = {placed, pixels * 4};
+    } else {
+        image.own.resize(pixels * 4);
+        image.rgba = image.own;
+    }
+    if (paletted) image.indices.resize(pixels);
     return true;
 }
 
@@ -95,7 +116,7 @@ const char* ImageFormatOf(Bytes b) {
     return "";
 }
 
-bool DecodeImage(Bytes b, Image& image, std::string& why) {
+bool DecodeImage(Bytes b, Image& image, std::string& why, const Place& place) {
     using Decoder = bool (*)(Bytes, Image&, std::string&);
     static const std::pair<const char*, Decoder> decoders[] = {{"PNG", DecodePng}, {"JPEG", DecodeJpeg},
                                                                {"BMP", DecodeBmp}, {"LBM", DecodeLbm},
@@ -104,22 +125,24 @@ bool DecodeImage(Bytes b, Image& image, std::string& why) {
     const std::string format = ImageFormatOf(b);
     for (const auto& [name, decode] : decoders) {
         if (format != name) continue;
-        if (decode(b, image, why)) return true;
-        image = Image{};
-        return false;
+        image.place = &place;
+        const bool decoded = decode(b, image, why);
+        image.place = nullptr;
+        if (!decoded) image = Image{};
+        return decoded;
     }
     why = b.empty() ? "the file is empty" : "not an image format we read (PNG, JPEG, BMP, TGA, PCX, LBM)";
     return false;
 }
 
-bool LoadImage(const std::string& path, Image& image) {
-    std::vector<std::uint8_t> bytes;
+bool LoadImage(const std::string& path, Image& image, const Place& place) {
+    core::Buffer bytes;
     std::string why;
     if (!core::ReadRegularFile(path, maxFileBytes, bytes, why)) {
         Report(path, why);
         return false;
     }
-    if (!DecodeImage(bytes, image, why)) {
+    if (!DecodeImage(bytes, image, why, place)) {
         Report(path, why);
         return false;
     }
@@ -128,7 +151,7 @@ bool LoadImage(const std::string& path, Image& image) {
 }
 
 bool LoadSound(const std::string& path, Sound& sound) {
-    std::vector<std::uint8_t> bytes;
+    core::Buffer bytes;
     std::string why;
     if (!core::ReadRegularFile(path, maxFileBytes, bytes, why)) {
         Report(path, why);

@@ -1,10 +1,9 @@
 // Sounds through libsndfile, from memory: WAV of every common kind (PCM of any width, float,
-// u-law, a-law, ADPCM, the extensible header), AIFF, VOC, Ogg Vorbis, Opus and FLAC. 8-bit PCM
-// stays 8-bit; everything else becomes 16-bit, rounded.
+// u-law, a-law, ADPCM, the extensible header), AIFF, VOC, Opus and FLAC; Ogg Vorbis goes to
+// libvorbisfile (Vorbis.cpp). 8-bit PCM stays 8-bit; everything else becomes 16-bit, rounded.
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "media/Decoders.h"
@@ -119,8 +118,6 @@ bool Decode(SNDFILE* file, const SF_INFO& info, Sound& sound, std::string& why) 
     // says 0xFFFFFFFF bytes, a damaged one anything). Values come as -1 to 1 (floats may stray
     // beyond) and are rounded, half up, to the bits kept: exact for 8 and 16-bit PCM.
     const std::uint64_t bytesPerFrame = static_cast<std::uint64_t>(sound.bits / 8) * info.channels;
-    const double scale = sound.bits == 8 ? 128 : 32768;
-    const double highest = scale - 1;
     constexpr sf_count_t blockFrames = 16384;
     std::vector<double> block(static_cast<std::size_t>(blockFrames) * info.channels);
     std::size_t frames = 0;
@@ -139,15 +136,12 @@ bool Decode(SNDFILE* file, const SF_INFO& info, Sound& sound, std::string& why) 
             return false;
         }
         const std::size_t values = static_cast<std::size_t>(got) * info.channels;
-        for (std::size_t i = 0; i < values; ++i) {
-            const double v = block[i] * scale;
-            // NaN falls to the zero line.
-            const double rounded = v == v ? std::clamp(std::floor(v + 0.5), -scale, highest) : 0.0;
-            const int value = static_cast<int>(rounded) + static_cast<int>(scale);
-            if (sound.bits == 8)
-                sound.data8.push_back(static_cast<std::uint8_t>(value));
-            else
-                sound.data16.push_back(static_cast<std::uint16_t>(value));
+        if (sound.bits == 8) {
+            for (std::size_t i = 0; i < values; ++i)
+                sound.data8.push_back(Unsigned<8>(block[i]));
+        } else {
+            for (std::size_t i = 0; i < values; ++i)
+                sound.data16.push_back(Unsigned<16>(block[i]));
         }
         frames += static_cast<std::size_t>(got);
     }
@@ -166,6 +160,11 @@ bool DecodeSound(Bytes bytes, Sound& sound, std::string& why) {
     if (bytes.empty()) {
         why = "the file is empty";
         return false;
+    }
+    if (IsOggVorbis(bytes)) {
+        const bool decoded = DecodeVorbis(bytes, sound, why);
+        if (!decoded) sound = Sound{};
+        return decoded;
     }
     Memory memory{bytes, 0};
     SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};

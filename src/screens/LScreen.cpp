@@ -24,7 +24,8 @@ struct LScreen::Call {
     Bitmap* target = nullptr;
     // Results.
     Missing missing = Missing::Nothing;
-    int popup = -1; // after Initialize: -1 when IsPopup is nil, else its truth value
+    const char* wrongType = nullptr; // the type of a callback that is not a function
+    int popup = -1;                  // after Initialize: -1 when IsPopup is nil, else its truth value
 };
 
 namespace {
@@ -67,6 +68,11 @@ int RunProtected(lua_State* L) {
     }
 
     lua_getfield(L, table, call.function);
+    if (!lua_isnil(L, -1) && !lua_isfunction(L, -1) && !luaL_getmetafield(L, -1, "__call")) {
+        call.wrongType = luaL_typename(L, -1); // a static string
+        return 0;
+    }
+    lua_settop(L, table + 1);
     if (!lua_isnil(L, -1)) {
         lua_pushvalue(L, table);
         int arguments = 1;
@@ -99,6 +105,13 @@ int RunProtected(lua_State* L) {
     return 0;
 }
 
+// A missing table: the message goes to the log as it is, `where` only to the terminal.
+[[noreturn]] void ThrowMissing(std::string message, std::string where) {
+    Exception error(std::move(message), "Logic error?");
+    error.SetTraceback(std::move(where));
+    throw error;
+}
+
 // Pushes RunProtected, kept in the registry so that a callback call makes no new closure.
 void PushRunProtected(lua_State* L) {
     static const char key = 0;
@@ -123,9 +136,9 @@ int ReleaseProtected(lua_State* L) {
 } // namespace
 
 LScreen::LScreen(Screeny& manager, int reference, lua_State* luaState, std::string globalTableName,
-                 std::string name)
+                 std::string name, std::string path)
     : manager(manager), reference(reference), luaState(luaState), globalTableName(std::move(globalTableName)),
-      name(std::move(name)) {}
+      name(std::move(name)), path(std::move(path)) {}
 
 LScreen::~LScreen() {
     Release();
@@ -137,13 +150,19 @@ void LScreen::Run(Call& call) {
     lua_pushlightuserdata(luaState, &call);
     if (script::ProtectedCall(luaState, 1, 0) != 0) script::ThrowCallFailure(luaState, top);
     lua_settop(luaState, top);
+    if (call.wrongType)
+        throw Exception(script::FieldText(path, name, call.function, "function", call.wrongType),
+                        "Logic error?");
+    if (call.missing == Call::Missing::Nothing) return;
+    // These texts stay as they are in the log; the terminal also names the file.
+    const std::string calling = "calling " + name + "." + call.function + " of " + script::ShownPath(path);
     switch (call.missing) {
     case Call::Missing::GlobalTable:
-        throw Exception(globalTableName + " is nil.", "Logic error?");
+        ThrowMissing(globalTableName + " is nil.", calling);
     case Call::Missing::Environment:
-        throw Exception("Reference points to nothing.", "Logic error?");
+        ThrowMissing("Reference points to nothing.", calling);
     case Call::Missing::ScriptTable:
-        throw Exception(name + " is nil.", "Logic error?");
+        ThrowMissing(name + " is nil.", script::NoTableText(path, name));
     case Call::Missing::Nothing:
         break;
     }
@@ -160,6 +179,8 @@ void LScreen::PushRemoveValue(lua_State* L) {
 }
 
 void LScreen::Initialize() {
+    script::ReportMisspeltCallbacks(luaState, reference, path, name,
+                                    {"Initialize", "HandleInput", "Update", "Draw", "Destroy"});
     Call call{this, Call::Kind::Initialize, "Initialize"};
     Run(call);
     if (call.popup != -1) isPopup = call.popup == 1;

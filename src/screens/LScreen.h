@@ -15,8 +15,9 @@ namespace ZLua::ZScreen {
 
 class LScreen : public Screen {
   public:
+    // `path` is the screen's script file, named in errors.
     LScreen(Screeny& manager, int reference, lua_State* luaState, std::string globalTableName,
-            std::string name);
+            std::string name, std::string path = {});
     // Releases the environment reference if Close did not.
     ~LScreen() override;
 
@@ -46,7 +47,9 @@ class LScreen : public Screen {
   private:
     // Fetches the script table and calls the callback in protected mode. Throws
     // Exception(error text, "Syntax error?") when the call fails, and Exception(..., "Logic
-    // error?") when the global table, the environment or the script table is missing.
+    // error?") when the global table, the environment or the script table is missing (the
+    // terminal also gets the file) or the callback is not a function ("Title.lua:
+    // Title.Update must be a function, got number").
     void Run(Call& call);
     void Release();
 
@@ -55,6 +58,7 @@ class LScreen : public Screen {
     lua_State* luaState;
     std::string globalTableName;
     std::string name;
+    std::string path;
     int removeBox = LUA_NOREF; // registry reference of the Screen value handed to the script
     bool released = false;
 };

@@ -56,7 +56,7 @@ int Add(lua_State* L) {
     // Screens always call back through the engine's own state, never a coroutine that may die.
     lua_State* engineState = self.LuaState() ? self.LuaState() : L;
     self.Push(std::make_unique<ZLua::ZScreen::LScreen>(self, reference, engineState, "Tovik",
-                                                       script::ScriptNameFromPath(path)));
+                                                       script::ScriptNameFromPath(path), path));
     return 0;
 }
 

@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <exception>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,6 +184,66 @@ std::string ShownPath(const std::string& path) {
     return path;
 }
 
+std::string NoTableText(const std::string& path, const std::string& table) {
+    return ShownPath(path) + " defines no table " + table + ".";
+}
+
+std::string FieldText(const std::string& path, const std::string& table, const std::string& field,
+                      const char* expected, const char* got) {
+    return ShownPath(path) + ": " + table + "." + field + " must be a " + expected + ", got " + got;
+}
+
+namespace {
+bool SameLetters(const char* text, std::size_t length, const char* name) {
+    if (length != std::strlen(name)) return false;
+    for (std::size_t i = 0; i < length; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+} // namespace
+
+void ReportMisspeltFunctions(lua_State* L, int index, const std::string& prefix, const std::string& table,
+                             std::initializer_list<const char*> names) {
+    if (lua_type(L, index) != LUA_TTABLE) return;
+    index = index < 0 ? lua_gettop(L) + index + 1 : index;
+    lua_pushnil(L);
+    while (lua_next(L, index) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING) {
+            std::size_t length = 0;
+            const char* key = lua_tolstring(L, -2, &length);
+            for (const char* name : names)
+                if (std::strcmp(key, name) != 0 && SameLetters(key, length, name))
+                    std::printf("%s%s.%s is never called; did you mean %s.%s?\n", prefix.c_str(),
+                                table.c_str(), key, table.c_str(), name);
+        }
+        lua_pop(L, 1);
+    }
+    std::fflush(stdout);
+}
+
+void ReportMisspeltCallbacks(lua_State* L, int reference, const std::string& path, const std::string& table,
+                             std::initializer_list<const char*> names) {
+    static std::set<std::string> reported;
+    if (reported.count(path)) return;
+    reported.insert(path);
+    StackGuard guard(L);
+    lua_pushliteral(L, "Tovik");
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    if (!lua_istable(L, -1)) return;
+    lua_rawgeti(L, -1, reference);
+    if (!lua_istable(L, -1)) return;
+    lua_pushlstring(L, table.data(), table.size());
+    lua_rawget(L, -2);
+    ReportMisspeltFunctions(L, -1, ShownPath(path) + ": ", table, names);
+}
+
+void ThrowFieldError(lua_State* L, int index, const std::string& path, const std::string& table,
+                     const std::string& field, const char* expected) {
+    throw Exception(FieldText(path, table, field, expected, luaL_typename(L, index)), "Logic error?");
+}
+
 void CarryTraceback(const std::string& text, const std::string& traceback) {
     if (traceback.empty()) return;
     lastTraceback = traceback;
@@ -298,7 +361,7 @@ std::string ScriptNameFromPath(const std::string& path) {
 }
 
 int LoadScriptFile(lua_State* L, const std::string& path) {
-    std::vector<unsigned char> bytes;
+    core::Buffer bytes;
     std::string why;
     if (!core::ReadRegularFile(path, maxScriptBytes, bytes, why)) {
         lua_pushfstring(L, "cannot open %s: %s", path.c_str(), why.c_str());

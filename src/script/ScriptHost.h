@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include <exception>
+#include <initializer_list>
 #include <string>
 
 namespace script {
@@ -62,6 +63,25 @@ const std::string& LastTraceback();
 void SetTracebackFolder(const std::string& folder);
 // A script file's path as errors name it: from the game folder when inside it.
 std::string ShownPath(const std::string& path);
+// What is wrong with the table a script file defines (a stage, object or screen file N.lua
+// defines a table N), naming the file as ShownPath does:
+//   "Content/Lua/Objects/Crate.lua defines no table Crate."
+std::string NoTableText(const std::string& path, const std::string& table);
+//   "Content/Lua/Objects/Crate.lua: Crate.Update must be a function, got number"
+std::string FieldText(const std::string& path, const std::string& table, const std::string& field,
+                      const char* expected, const char* got);
+// Prints on the standard output each key of the table at `index` that differs from one of
+// `names` only in case, as a function spelt so is never called: "PREFIXTABLE.update is never
+// called; did you mean TABLE.Update?". Reads raw: runs no script.
+void ReportMisspeltFunctions(lua_State* L, int index, const std::string& prefix, const std::string& table,
+                             std::initializer_list<const char*> names);
+// The same for the table `table` of the environment `reference` that the script file `path` made,
+// once per file in a run, with the file as the prefix.
+void ReportMisspeltCallbacks(lua_State* L, int reference, const std::string& path, const std::string& table,
+                             std::initializer_list<const char*> names);
+// Throws Exception(FieldText(...), "Logic error?"), with `got` the type of the value at `index`.
+[[noreturn]] void ThrowFieldError(lua_State* L, int index, const std::string& path, const std::string& table,
+                                  const std::string& field, const char* expected);
 // Keeps `traceback` for the error `text` about to be raised again as a script error (an engine
 // failure that began in a script call, re-raised at a binding's boundary), so the protected call
 // that catches it outside shows where it began rather than where it was re-raised.

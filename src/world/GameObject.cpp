@@ -71,10 +71,12 @@ void GetKey(lua_State* L, int table, int keys, int key) {
     lua_gettable(L, table);
 }
 
-// Reads the integer at the top of the stack with the library's check; nil gives `fallback`.
-std::int32_t ReadInteger(lua_State* L, std::int32_t fallback) {
-    if (lua_isnil(L, -1)) return fallback;
-    return static_cast<std::int32_t>(luaL_checkinteger(L, -1));
+// True for a value a call can be made on: a function, or a value whose metatable has __call.
+bool Callable(lua_State* L, int index) {
+    if (lua_isfunction(L, index)) return true;
+    if (!luaL_getmetafield(L, index, "__call")) return false; // read raw: runs no script
+    lua_pop(L, 1);
+    return true;
 }
 
 } // namespace
@@ -85,8 +87,9 @@ bool ObjectFields::Contains(std::int32_t px, std::int32_t py) const {
            std::int64_t{py} < std::int64_t{y} + height;
 }
 
-GameObject::GameObject(Objector& owner, lua_State* L, int uid, std::string name)
-    : owner(&owner), ownerLife(owner.lifeline.Watched()), L(L), uid(uid), name(std::move(name)) {
+GameObject::GameObject(Objector& owner, lua_State* L, int uid, const std::string& path)
+    : owner(&owner), ownerLife(owner.lifeline.Watched()), L(L), uid(uid), path(path),
+      name(script::ScriptNameFromPath(path)) {
     lua_pushlstring(L, this->name.data(), this->name.size());
     nameReference = luaL_ref(L, LUA_REGISTRYINDEX);
 }
@@ -136,11 +139,16 @@ bool GameObject::Call(int key, const char* function, int first, int second, bool
     PushTable(keys);
     if (!self.Alive()) return false;
     const int table = lua_gettop(L);
+    if (lua_type(L, table) != LUA_TTABLE) FailNoTable();
     if (key != 0)
         GetKey(L, table, keys, key);
     else
         lua_getfield(L, table, function);
     if (!lua_isnil(L, -1)) {
+        if (!Callable(L, -1)) {
+            if (!self.Alive()) return false; // the read may have run a metamethod
+            FailField(key != 0 ? keyNames[key] : function, "function");
+        }
         lua_pushvalue(L, table);
         int arguments = 1;
         for (const int position : {first, second}) {
@@ -160,6 +168,7 @@ bool GameObject::Call(int key, const char* function, int first, int second, bool
 void GameObject::Initialize(int extra) {
     const Lifeline::Watch self = lifeline.Watched();
     StackGuard guard(L);
+    script::ReportMisspeltCallbacks(L, uid, path, name, {"Initialize", "Update", "Draw", "Destroy"});
     script::PushObject(L, this, true, gameObjectClass);
     const int box = lua_gettop(L);
     if (self.Alive()) Call(initializeKey, nullptr, box, extra, true);
@@ -200,21 +209,51 @@ constexpr IntegerField sizes[] = {{widthKey, &ObjectFields::width, 1},
 constexpr IntegerField teams[] = {{teamKey, &ObjectFields::team, 0},
                                   {teamRankKey, &ObjectFields::teamRank, 0}};
 
+// Reads the integer at the top of the stack into `value`, which nil leaves as it is; false when
+// the value is not a number. Inline: every synchronisation reads six of them.
+[[gnu::always_inline]] inline bool ReadIntegerAtTop(lua_State* L, std::int32_t& value) {
+    if (lua_isnil(L, -1)) return true;
+    const lua_Integer read = lua_tointeger(L, -1);
+    if (read == 0 && !lua_isnumber(L, -1)) return false;
+    value = static_cast<std::int32_t>(read);
+    return true;
+}
+
+} // namespace
+
+void GameObject::FailNoTable() const {
+    throw Exception(script::NoTableText(path, name),
+                    "An object file defines the table named like the file, Name.lua a table Name?");
+}
+
+void GameObject::FailField(const char* field, const char* expected) const {
+    script::ThrowFieldError(L, -1, path, name, field, expected);
+}
+
+inline std::int32_t GameObject::ReadInteger(const char* field, std::int32_t fallback) const {
+    std::int32_t value = fallback;
+    if (!ReadIntegerAtTop(L, value)) FailField(field, "number");
+    return value;
+}
+
 // Stores the location read at the top of the stack (nil: the origin).
-void StoreLocation(lua_State* L, ObjectFields& fields) {
+void GameObject::StoreLocation() {
     if (lua_isnil(L, -1)) {
         fields.x = 0;
         fields.y = 0;
-    } else {
-        const Point location = *script::CheckBox<Point>(L, -1, "Point");
-        fields.x = location.x;
-        fields.y = location.y;
+        return;
     }
+    const script::Box* box = script::ToBox(L, -1, "Point");
+    if (!box) FailField("Location", "Point");
+    if (script::IsStale(box)) script::CheckBox<Point>(L, -1, "Point"); // raises the null error
+    const Point location = *static_cast<const Point*>(box->object);
+    fields.x = location.x;
+    fields.y = location.y;
 }
 
 // The synchronisation of a script table without a metatable: its reads run no script and
 // allocate nothing, so the record cannot go while they run and needs no checks between them.
-void ReadRaw(lua_State* L, int table, int keys, ObjectFields& fields) {
+void GameObject::ReadRaw(int table, int keys) {
     // With room for all nine values they stay until one reset at the end.
     const bool keep = lua_checkstack(L, 9) != 0;
     const auto read = [&](int key) {
@@ -225,11 +264,11 @@ void ReadRaw(lua_State* L, int table, int keys, ObjectFields& fields) {
         if (!keep) lua_pop(L, 1);
     };
     read(locationKey);
-    StoreLocation(L, fields);
+    StoreLocation();
     done();
     for (const auto& entry : sizes) {
         read(entry.key);
-        fields.*entry.field = ReadInteger(L, entry.fallback);
+        fields.*entry.field = ReadInteger(keyNames[entry.key], entry.fallback);
         done();
     }
     read(alwaysDrawKey);
@@ -237,36 +276,33 @@ void ReadRaw(lua_State* L, int table, int keys, ObjectFields& fields) {
     done();
     for (const auto& entry : teams) {
         read(entry.key);
-        fields.*entry.field = ReadInteger(L, entry.fallback);
+        fields.*entry.field = ReadInteger(keyNames[entry.key], entry.fallback);
         done();
     }
     lua_settop(L, table);
 }
-
-} // namespace
 
 void GameObject::ReadFields(int keys) {
     const Lifeline::Watch self = lifeline.Watched();
     PushTable(keys);
     if (!self.Alive()) return;
     const int table = lua_gettop(L);
-    if (lua_type(L, table) == LUA_TTABLE) {
-        if (!lua_getmetatable(L, table)) {
-            ReadRaw(L, table, keys, fields);
-            ++synchronizations;
-            return;
-        }
-        lua_pop(L, 1);
+    if (lua_type(L, table) != LUA_TTABLE) FailNoTable();
+    if (!lua_getmetatable(L, table)) {
+        ReadRaw(table, keys);
+        ++synchronizations;
+        return;
     }
+    lua_pop(L, 1);
     // Each read may run a metamethod, and so any script: the record is checked after each one.
     GetKey(L, table, keys, locationKey);
     if (!self.Alive()) return;
-    StoreLocation(L, fields);
+    StoreLocation();
     for (const auto& entry : sizes) {
         lua_settop(L, table);
         GetKey(L, table, keys, entry.key);
         if (!self.Alive()) return;
-        fields.*entry.field = ReadInteger(L, entry.fallback);
+        fields.*entry.field = ReadInteger(keyNames[entry.key], entry.fallback);
     }
     lua_settop(L, table);
     GetKey(L, table, keys, alwaysDrawKey);
@@ -276,7 +312,7 @@ void GameObject::ReadFields(int keys) {
         lua_settop(L, table);
         GetKey(L, table, keys, entry.key);
         if (!self.Alive()) return;
-        fields.*entry.field = ReadInteger(L, entry.fallback);
+        fields.*entry.field = ReadInteger(keyNames[entry.key], entry.fallback);
     }
     ++synchronizations;
 }

@@ -33,12 +33,15 @@ struct ObjectFields {
 // Every call below that runs script code may run any script code, which may destroy this object
 // (and its manager): none of them touches the object after such code unless it is still alive, and
 // callers must check `lifeline` the same way before using the object again. Calls are made from
-// inside a script call: lookups and field checks that fail raise script errors, and a script
-// function that fails throws Exception(its error text, "Syntax error?").
+// inside a script call. A script function that fails throws Exception(its error text, "Syntax
+// error?"); a file without its table, a function or mirrored field of the wrong kind throw
+// Exception naming the file and the field ("Crate.lua: Crate.Width must be a number, got
+// table"), with "Logic error?".
 class GameObject {
   public:
-    // The record of an object whose environment was loaded under `uid`; the caller runs Initialize.
-    GameObject(Objector& owner, lua_State* L, int uid, std::string name);
+    // The record of an object whose environment was loaded from the script file `path` under
+    // `uid`; the caller runs Initialize.
+    GameObject(Objector& owner, lua_State* L, int uid, const std::string& path);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     // Frees the record only: the Destroy handler and the environment are the manager's business.
@@ -63,8 +66,8 @@ class GameObject {
     void Fire(const char* handler, int argument, int keys = 0);
     // The Destroy handler, without a synchronisation.
     void CallDestroy();
-    // Reads the mirrored fields from the script table, in order; a value of the wrong kind raises
-    // the check's script error with the fields before it already stored.
+    // Reads the mirrored fields from the script table, in order; a value of the wrong kind throws
+    // with the fields before it already stored.
     void Synchronize();
 
     // Pushes the script table, the environment's field named after the object.
@@ -91,11 +94,20 @@ class GameObject {
     bool Call(int key, const char* function, int first, int second, bool synchronize, int keys = 0);
     // The synchronisation, given the stack position of the interned keys.
     void ReadFields(int keys);
+    // The failures that name the script file: the table missing at `index`, a field of the
+    // wrong kind at the top of the stack.
+    [[noreturn]] void FailNoTable() const;
+    [[noreturn]] void FailField(const char* field, const char* expected) const;
+    // Reads the integer field at the top of the stack; nil gives `fallback`.
+    [[gnu::always_inline]] inline std::int32_t ReadInteger(const char* field, std::int32_t fallback) const;
+    void StoreLocation();
+    void ReadRaw(int table, int keys);
 
     Objector* owner;
     Lifeline::Watch ownerLife;
     lua_State* L;
     int uid;
+    std::string path; // the script file
     std::string name;
     int nameReference; // the name as a Lua string in the registry: no hashing per lookup
     ObjectFields fields;

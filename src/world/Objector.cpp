@@ -139,7 +139,7 @@ GameObject* Objector::Add(const std::string& path, int extra) {
         script::ReleaseScriptEnvironment(state, uid);
         return nullptr;
     }
-    auto object = std::make_unique<GameObject>(*this, state, uid, script::ScriptNameFromPath(path));
+    auto object = std::make_unique<GameObject>(*this, state, uid, path);
     // A script error unwinding through Initialize leaves the environment to free at the next
     // chance (no script may run while it unwinds); a failing handler frees it at once.
     struct Pending {

@@ -93,12 +93,13 @@ void Stage::Create(int statePosition, const std::string& path) {
 
     reference = script::LoadScriptEnvironment(L, path);
     name = script::ScriptNameFromPath(path);
-    shownPath = script::ShownPath(path);
+    this->path = path;
     if (!PushScriptTable()) FailDestroyed();
     if (!lua_istable(L, -1))
-        throw Exception(shownPath + " defines no table " + name + ".",
+        throw Exception(script::NoTableText(path, name),
                         "A stage file defines the table named like the file, Name.lua a table Name?");
     lua_pop(L, 1);
+    script::ReportMisspeltCallbacks(L, reference, path, name, {"Initialize", "Update", "Draw"});
     script::PushObject(L, this, true, stageClass);
     if (!CallScript("Initialize", false, 1)) FailDestroyed();
     Synchronize();
@@ -138,7 +139,7 @@ void Stage::Synchronize() {
     if (!PushScriptTable()) FailDestroyed();
     const int table = lua_gettop(state);
     if (!lua_istable(state, table))
-        throw Exception(shownPath + " no longer has its table " + name + ".", "Logic error?");
+        throw Exception(script::ShownPath(path) + " no longer has its table " + name + ".", "Logic error?");
     // Reading a field may run a metamethod, and so any script.
     const auto field = [&](const char* key) {
         lua_settop(state, table);
@@ -196,10 +197,7 @@ void Stage::Synchronize() {
     // A field that must be a number, named with the file and table when it is not.
     const auto number = [&](const char* key) {
         field(key);
-        if (!lua_isnumber(state, -1))
-            throw Exception(shownPath + ": " + name + "." + key + " must be a number, got " +
-                                luaL_typename(state, -1),
-                            "Logic error?");
+        if (!lua_isnumber(state, -1)) script::ThrowFieldError(state, -1, path, name, key, "number");
         return script::CheckInt(state, -1);
     };
     tileWidth = number("TileWidth");

@@ -99,7 +99,7 @@ class Stage {
     State* state = nullptr;
     Lifeline::Watch stateLife{};
     std::string name;
-    std::string shownPath; // the script file, as errors name it
+    std::string path; // the script file
     Rectangle camera;
     std::int32_t tileWidth = 0;
     std::int32_t tileHeight = 0;

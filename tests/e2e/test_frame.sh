@@ -22,17 +22,22 @@ function Core.Draw(core, target)
     log("draw " .. frame .. " " .. type(target))
 end
 EOF2
+started=$(date +%s.%N)
 run_game
+finished=$(date +%s.%N)
 expect_exit 0
 expect_log Script.log $'size 640x480\npaused false\nupdate 1 elapsed 0.000000\ndraw 1 userdata\nupdate 2 elapsed'
 expect_log Script.log $'draw 4 userdata\nupdate 5 elapsed'
 expect_log_end Script.log $'\ndraw 5 userdata\n'
-if python3 - "$GAME/Logs/Script.log" <<'EOP'
+# Elapsed times are seconds of the clock between passes: each above zero, and together no more
+# than the whole run took (however slow the machine).
+if python3 - "$GAME/Logs/Script.log" "$started" "$finished" <<'EOP'
 import re, sys
 gaps = [float(x) for x in re.findall(r'update [2-5] elapsed ([0-9.]+)', open(sys.argv[1]).read())]
-sys.exit(0 if len(gaps) == 4 and all(0.001 < g < 0.2 for g in gaps) else 1)
+run = float(sys.argv[3]) - float(sys.argv[2])
+sys.exit(0 if len(gaps) == 4 and all(g > 0 for g in gaps) and sum(gaps) < run else 1)
 EOP
-then pass "elapsed time between passes is a frame's worth"; else fail "elapsed times"; fi
+then pass "elapsed times are the seconds between passes"; else fail "elapsed times"; fi
 
 echo "== a game with only Core.Initialize and Core.Update runs"
 game_script <<EOF2

@@ -27,6 +27,9 @@ Yard = { Map = map, TileSheet = sheet, Shaders = SHADERS, TileWidth = 16, TileHe
 function Yard:Initialize(stage) end
 function Yard:Update(stage) if FAIL_STAGE then error("the yard flooded") end end
 EOS
+cat > "$L/Lid.lua" <<'EOS'
+Lids = {}
+EOS
 cat > "$L/Dusk.lua" <<'EOS'
 function Shade(cell)
     error("the dusk shader broke")
@@ -45,6 +48,9 @@ function Core.Initialize(core)
     if KIND == "screen" then
         Game.Screeny:Register("Panel", folder .. "Panel.lua")
         Game.Screeny:Add("Panel")
+    elseif KIND == "tableless" then
+        Game.Screeny:Register("Lid", folder .. "Lid.lua")
+        Game.Screeny:Add("Lid")
     else
         SHADERS = KIND == "shader" and { folder .. "Dusk.lua" } or {}
         FAIL_STAGE = KIND == "stage"
@@ -84,16 +90,25 @@ expect_stdout "	Content/Lua/Broken/Panel.lua:3: in function <"
 echo "== an object's Update, reached through the stage from Core.Update"
 run_case object
 check object Crate.lua 3 "attempt to perform arithmetic on local 'weight' (a nil value)"
-expect_stdout "	Content/Lua/Game/Game.lua:22: in function <"
+expect_stdout "	Content/Lua/Game/Game.lua:25: in function <"
 
 echo "== a stage's Update"
 run_case stage
 check stage Yard.lua 6 "the yard flooded"
-expect_stdout "	Content/Lua/Game/Game.lua:22: in function <"
+expect_stdout "	Content/Lua/Game/Game.lua:25: in function <"
 
 echo "== a shader"
 run_case shader
 check shader Dusk.lua 2 "the dusk shader broke"
-expect_stdout "	Content/Lua/Game/Game.lua:24: in function <"
+expect_stdout "	Content/Lua/Game/Game.lua:27: in function <"
+
+echo "== a screen file without its table: the log's text as before, the terminal names the file"
+run_case tableless
+if grep -qF "Lid is nil." "$GAME/Logs/Tovik.log" && ! grep -qF "Lid.lua" "$GAME/Logs/Tovik.log"; then
+    pass "tableless: the log has its entry"
+else
+    fail "tableless: the log's entry changed"; cat "$GAME/Logs/Tovik.log"
+fi
+expect_stdout "Content/Lua/Broken/Lid.lua defines no table Lid."
 
 finish

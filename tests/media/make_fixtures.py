@@ -365,5 +365,14 @@ for name, args, tolerance in [("ulaw.wav", ["-e", "u-law"], 0), ("alaw.wav", ["-
     run("sox", "-D", path("pcm16-stereo.wav"), *args, path(name))
     sound_reference(name, 16, 2, sox_decoded(name), tolerance)
 
+# Ogg Vorbis streams chained one after another: one sound while they keep the first one's
+# channels and rate (chained-rates.oga, whose second stream has another rate, is refused).
+run("sox", "-D", path("pcm16-stereo.wav"), "-t", "ogg", path("vorbis-reversed.oga"), "reverse")
+run("sox", "-D", path("pcm16-stereo.wav"), "-r", str(RATE // 2), "-t", "ogg", path("vorbis-half-rate.oga"))
+for name, parts in [("chained.oga", ["vorbis.oga", "vorbis-reversed.oga"]),
+                    ("chained-rates.oga", ["vorbis.oga", "vorbis-half-rate.oga"])]:
+    open(path(name), "wb").write(b"".join(open(path(part), "rb").read() for part in parts))
+sound_reference("chained.oga", 16, 2, sox_decoded("vorbis.oga") + sox_decoded("vorbis-reversed.oga"), 2)
+
 open(path("images.txt"), "w").write("\n".join(images) + "\n")
 open(path("sounds.txt"), "w").write("\n".join(sounds) + "\n")

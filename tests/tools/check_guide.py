@@ -6,6 +6,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from doc_examples import quote_failure  # noqa: E402  the one check of a quote
+
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 guide = open(os.path.join(root, 'docs', 'guide.md'), encoding='utf-8').read()
 failures = 0
@@ -13,27 +16,12 @@ checked = 0
 
 for block in re.findall(r'```lua\n(.*?)```', guide, re.S):
     lines = block.rstrip('\n').split('\n')
-    named = re.match(r'-- (Content/\S+\.lua)$', lines[0])
-    if not named:
+    if not re.match(r'-- (Content/\S+\.lua)$', lines[0]):
         continue
-    path = os.path.join(root, 'game', named.group(1))
-    if not os.path.exists(path):
-        print('FAIL: the guide quotes a missing file: ' + named.group(1))
+    failure = quote_failure(root, lines)
+    if failure:
+        print('FAIL: the guide ' + failure if failure.startswith('quotes') else 'FAIL: ' + failure)
         failures += 1
-        continue
-    source = [line.strip() for line in open(path, encoding='utf-8').read().split('\n')]
-    position = 0
-    for line in lines[1:]:
-        wanted = line.strip()
-        if wanted in ('', '...'):
-            continue
-        while position < len(source) and source[position] != wanted:
-            position += 1
-        if position == len(source):
-            print('FAIL: %s does not have, in this order: %s' % (named.group(1), wanted))
-            failures += 1
-            break
-        position += 1
     checked += 1
 
 for link in re.findall(r'\]\((samples/[^)]+)\)', guide):

@@ -127,7 +127,7 @@ TEST(RegularFile, ReadsRegularFilesWithinTheCapAndRefusesEverythingElse) {
     std::filesystem::create_directory(folder / "dir");
     std::filesystem::create_symlink(folder / "a.bin", folder / "link");
 
-    std::vector<unsigned char> bytes;
+    core::Buffer bytes;
     std::string why;
     ASSERT_TRUE(core::ReadRegularFile(folder / "a.bin", 3, bytes, why));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abc");

@@ -13,7 +13,13 @@
 #include "Environment.h"
 #include "ScriptFixture.h"
 #include "graphics/Bitmap.h"
+#include "graphics/ImageSurface.h"
 #include "media/Media.h"
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#include <malloc.h>
+#define TOVIK_FILL_ALLOCATIONS 1 // the C library can fill every allocation with a chosen byte
+#endif
 
 namespace {
 
@@ -46,6 +52,7 @@ std::uint32_t Le32(const std::string& bytes, std::size_t at) {
 }
 
 TEST(Media, ImagesOfEveryFormatMatchTheirReferenceDecode) {
+    StartLibraryHeadless(); // at 32 bits
     const std::string dir = Fixtures();
     // The player's environment changes nothing: no gamma is applied, whatever it says.
     SetEnvironment("SCREEN_GAMMA", "not a number");
@@ -72,6 +79,26 @@ TEST(Media, ImagesOfEveryFormatMatchTheirReferenceDecode) {
         EXPECT_LE(worst, tolerance) << "pixel " << worstAt / 4 << " channel " << worstAt % 4 << ": "
                                     << int(image.rgba[worstAt]) << " for "
                                     << int(static_cast<unsigned char>(expected[8 + worstAt]));
+
+        // The bitmap a script gets, decoded straight into its rows, holds the same pixels; alpha
+        // stays 0 in opaque images, as in the library's own colours.
+        BITMAP* surface = graphics::LoadSurface(dir + name);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(bitmap_color_depth(surface), 32);
+        ASSERT_EQ(surface->w, image.width);
+        ASSERT_EQ(surface->h, image.height);
+        int wrong = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+                const int pixel = getpixel(surface, x, y);
+                const int alpha = image.hasAlpha ? p[3] : 0;
+                if (getr32(pixel) != p[0] || getg32(pixel) != p[1] || getb32(pixel) != p[2] ||
+                    geta32(pixel) != alpha)
+                    ++wrong;
+            }
+        destroy_bitmap(surface);
+        EXPECT_EQ(wrong, 0);
     }
     SetEnvironment("SCREEN_GAMMA", nullptr);
 }
@@ -106,6 +133,60 @@ TEST(Media, SoundsOfEveryKindMatchTheirReferenceDecode) {
     }
 }
 
+// A decoded image becomes a bitmap at every colour depth exactly as the library converts a 32-bit
+// bitmap of it (its colour mapping at 8 bits, its mask colour kept at every depth), in a picture
+// wide and tall enough to be converted in several strips.
+TEST(Media, ImagesBecomeBitmapsAsTheLibraryConvertsThem) {
+    StartLibraryHeadless();
+    media::Image image;
+    image.width = 301;
+    image.height = 251;
+    image.own.resize(std::size_t(image.width) * image.height * 4);
+    image.rgba = image.own;
+    std::uint32_t seed = 1;
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        seed = seed * 1664525 + 1013904223;
+        for (int c = 0; c < 4; ++c)
+            image.rgba[i + c] = static_cast<std::uint8_t>(seed >> (8 * c));
+        if (i % 28 == 0) image.rgba[i] = 255, image.rgba[i + 1] = 0, image.rgba[i + 2] = 255; // mask
+    }
+    const struct {
+        int depth;
+        bool hasAlpha, alphaAt32Bits;
+    } cases[] = {{8, false, false},  {15, false, false}, {16, false, false}, {24, false, false},
+                 {32, false, false}, {32, true, false},  {16, true, false},  {16, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.depth << " bits, alpha " << c.hasAlpha << ", at 32 " << c.alphaAt32Bits);
+        set_color_depth(c.depth);
+        image.hasAlpha = c.hasAlpha;
+        BITMAP* full = create_bitmap_ex(32, image.width, image.height);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint8_t* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
+                putpixel(full, x, y,
+                         c.hasAlpha ? makeacol32(p[0], p[1], p[2], p[3]) : makecol32(p[0], p[1], p[2]));
+            }
+        BITMAP* expected = full;
+        if (c.depth != 32 && !(c.alphaAt32Bits && c.hasAlpha)) {
+            expected = create_bitmap(image.width, image.height);
+            blit(full, expected, 0, 0, 0, 0, image.width, image.height);
+        }
+        BITMAP* made = graphics::MakeSurface(image, c.alphaAt32Bits, false);
+        set_color_depth(32);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(bitmap_color_depth(made), bitmap_color_depth(expected));
+        int wrong = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                wrong += getpixel(made, x, y) != getpixel(expected, x, y);
+        EXPECT_EQ(wrong, 0);
+        destroy_bitmap(made);
+        if (expected != full) destroy_bitmap(expected);
+        destroy_bitmap(full);
+    }
+}
+
 // Every decoder, for a small file of its format cut at every byte and with bytes overwritten by
 // extreme values: a clean refusal or a picture or sound, never a crash (the sanitizer build
 // makes any stray read or write fatal).
@@ -117,8 +198,8 @@ TEST(Media, CutAndOverwrittenFilesAreRefusedOrDecodedCleanly) {
                             "os2.bmp",          "rle32.tga",     "mapped.tga",
                             "paletted8.pcx",    "rgb24.pcx",     "planes4.lbm",
                             "chunky.lbm",       "deep24.lbm"};
-    const char* sounds[] = {"pcm8-mono.wav", "pcm24.wav",  "float32.wav",
-                            "ulaw.wav",      "vorbis.oga", "flac16.flac"};
+    const char* sounds[] = {"pcm8-mono.wav", "pcm24.wav",   "float32.wav", "ulaw.wav",
+                            "vorbis.oga",    "chained.oga", "flac16.flac"};
     const unsigned char extremes[] = {0x00, 0xFF, 0x7F, 0x80};
     std::size_t decoded = 0, refused = 0;
     const auto tryAll = [&](const std::string& file, auto decode) {
@@ -139,21 +220,52 @@ TEST(Media, CutAndOverwrittenFilesAreRefusedOrDecodedCleanly) {
             bytes[at] = kept;
         }
     };
+    // Pixel and sample memory is not cleared before the decoders write it: what a decoder makes
+    // of a file must not depend on what that memory held. Where the C library can, every
+    // allocation is filled with one byte, then with another, and the two decodes must agree.
+    const auto filled = [](int fill, auto decode) {
+#ifdef TOVIK_FILL_ALLOCATIONS
+        mallopt(M_PERTURB, fill);
+#else
+        (void)fill;
+#endif
+        const bool ok = decode();
+#ifdef TOVIK_FILL_ALLOCATIONS
+        mallopt(M_PERTURB, 0);
+#endif
+        return ok;
+    };
     for (const char* file : images)
-        tryAll(file, [](std::span<const std::uint8_t> b) {
+        tryAll(file, [&](std::span<const std::uint8_t> b) {
             media::Image image;
             std::string why;
-            const bool ok = media::DecodeImage(b, image, why);
+            const bool ok = filled(0x55, [&] { return media::DecodeImage(b, image, why); });
             EXPECT_TRUE(ok ? image.rgba.size() == std::size_t(image.width) * image.height * 4 : !why.empty());
+#ifdef TOVIK_FILL_ALLOCATIONS
+            media::Image again;
+            std::string whyAgain;
+            EXPECT_EQ(filled(0xAA, [&] { return media::DecodeImage(b, again, whyAgain); }), ok);
+            EXPECT_EQ(whyAgain, why);
+            EXPECT_TRUE(std::ranges::equal(again.rgba, image.rgba));
+            EXPECT_TRUE(std::ranges::equal(again.indices, image.indices));
+#endif
             return ok;
         });
     for (const char* file : sounds)
-        tryAll(file, [](std::span<const std::uint8_t> b) {
+        tryAll(file, [&](std::span<const std::uint8_t> b) {
             media::Sound sound;
             std::string why;
-            const bool ok = media::DecodeSound(b, sound, why);
+            const bool ok = filled(0x55, [&] { return media::DecodeSound(b, sound, why); });
             EXPECT_TRUE(ok ? sound.frames * sound.channels == sound.data8.size() + sound.data16.size()
                            : !why.empty());
+#ifdef TOVIK_FILL_ALLOCATIONS
+            media::Sound again;
+            std::string whyAgain;
+            EXPECT_EQ(filled(0xAA, [&] { return media::DecodeSound(b, again, whyAgain); }), ok);
+            EXPECT_EQ(whyAgain, why);
+            EXPECT_TRUE(std::ranges::equal(again.data8, sound.data8));
+            EXPECT_TRUE(std::ranges::equal(again.data16, sound.data16));
+#endif
             return ok;
         });
     EXPECT_GT(decoded, 0u);
@@ -231,8 +343,11 @@ TEST_F(MediaScripts, FilesLoadByTheirBytesAndRefusalsSayWhy) {
                   "test:1: " + path + " could not be loaded. (Out of memory or file doesn't exist?)");
         EXPECT_NE(LogText("Debug").find(path + ": " + c.reason), std::string::npos) << LogText("Debug");
     }
-    for (const auto& [file, bytes, reason] : {std::tuple{"three.wav", threeChannels, "3 channels"},
-                                              std::tuple{"text.wav", std::string("RIFF"), "not a sound"}}) {
+    for (const auto& [file, bytes, reason] :
+         {std::tuple{"three.wav", threeChannels, "3 channels"},
+          std::tuple{"text.wav", std::string("RIFF"), "not a sound"},
+          std::tuple{"rates.oga", ReadBytes(dir + "chained-rates.oga"),
+                     "Ogg: a later stream has other channels or another rate than the first"}}) {
         const std::string path = folder + file;
         WriteBytes(path, bytes);
         EXPECT_EQ(Error("Sample.Create('" + path + "')"), "test:1: file couldn't be found or something");

@@ -1,4 +1,5 @@
 // Game objects and their manager, driven the way a stage drives them (see StageStandIn.h).
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -149,16 +150,16 @@ TEST_F(ObjectorTest, MirroredFieldsAndTheirDefaults) {
         std::make_tuple(actor.Fields().x, actor.Fields().y, actor.Fields().width, actor.Fields().alwaysDraw),
         std::make_tuple(4, 5, 6, true));
 
-    // A wrong kind of value fails its check with the fields before it already stored.
+    // A wrong kind of value fails naming the field, with the fields before it already stored.
     Ok("a.Location = Point.Create(7, 8) a.Width = 9 a.Height = 'tall' a.Team = 3");
     EXPECT_EQ(Error("a.Box:Synchronize()"),
-              "test:1: bad argument #-2 to 'Synchronize' (number expected, got string)");
+              "test:1: Actor.lua: Actor.Height must be a number, got string\nLogic error?");
     EXPECT_EQ(std::make_tuple(actor.Fields().x, actor.Fields().y, actor.Fields().width, actor.Fields().height,
                               actor.Fields().team),
               std::make_tuple(7, 8, 9, 1, 0));
     Ok("a.Height = nil a.Location = Rectangle.Create()");
     EXPECT_EQ(Error("a.Box:Synchronize()"),
-              "test:1: bad argument #-2 to 'Synchronize' (Point expected, got userdata)");
+              "test:1: Actor.lua: Actor.Location must be a Point, got userdata\nLogic error?");
     // Numbers held as strings pass the integer check, as they do everywhere.
     Ok("a.Location = nil a.Height = '12' a.Box:Synchronize()");
     EXPECT_EQ(std::make_tuple(actor.Fields().x, actor.Fields().height), std::make_tuple(0, 12));
@@ -372,15 +373,18 @@ TEST_F(ObjectorTest, Creation) {
               "test:1: at position 1 in stack: expected valid GameObject, got null");
     EXPECT_EQ(Eval("Tovik[Uid]"), "nil");
     // A file without its table, a file that does not load, a top-level failure.
-    Register("Tableless", "Nothing = {}");
-    EXPECT_EQ(Error("O:Add('Tableless')"), "attempt to index a nil value");
+    Register("Tableless", "Nothing = {}"); // files are named from the game folder
+    EXPECT_EQ(Error("O:Add('Tableless')"),
+              "test:1: Tableless.lua defines no table Tableless.\nAn object file defines the table named "
+              "like the file, Name.lua a table Name?");
     const std::string broken = Register("Broken", "Broken = {");
     EXPECT_EQ(Error("O:Add('Broken')"), broken + ":1: unexpected symbol near '<eof>'");
     Ok("Game:RegisterObject('" + folder + "Missing.lua', 'Missing')");
     EXPECT_NE(Error("O:Add('Missing')").find("cannot open " + folder + "Missing.lua"), std::string::npos);
     // A field of the wrong kind fails the first synchronisation: nothing is added either.
     Register("Crooked", "Crooked = { Width = {} }");
-    EXPECT_EQ(Error("O:Add('Crooked')"), "test:1: bad argument #-2 to 'Add' (number expected, got table)");
+    EXPECT_EQ(Error("O:Add('Crooked')"),
+              "test:1: Crooked.lua: Crooked.Width must be a number, got table\nLogic error?");
     EXPECT_TRUE(stage->objector->Objects().empty());
     // Its environment is freed at the next chance.
     Ok("A{Label='a'}");
@@ -398,6 +402,65 @@ TEST_F(ObjectorTest, Creation) {
     Ok("early = O:Add('Early')");
     EXPECT_EQ(Eval("Seen"), "nil");
     EXPECT_EQ(Eval("O:Get('Early') == early"), "true");
+}
+
+TEST_F(ObjectorTest, MistakesInTheScriptTableNameTheFileAndTheField) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* use;   // after adding the object, which is `t`
+        const char* error; // after the file's path; "" when nothing fails
+    } cases[] = {
+        {"Tableless", "Tableles = {}", "", " defines no table Tableless.\nAn object file defines the table"},
+        {"Gone", "Gone = {} function Gone.Update() Gone = nil end", "TestStage.Update()",
+         " defines no table Gone."},
+        {"Starter", "Starter = { Initialize = 'go' }", "",
+         ": Starter.Initialize must be a function, got string\nLogic error?"},
+        {"Stepper", "Stepper = { Update = 5 }", "TestStage.Update()",
+         ": Stepper.Update must be a function, got number"},
+        {"Painter", "Painter = { Draw = true, AlwaysDraw = true }", "TestStage.Draw()",
+         ": Painter.Draw must be a function, got boolean"},
+        {"Hearer", "Hearer = { OnHit = {} }", "O:Broadcast('Hit')",
+         ": Hearer.OnHit must be a function, got table"},
+        {"Ender", "Ender = { Destroy = 'x' } function Ender.Initialize(self, box) self.Box = box end",
+         "t.Box() TestStage.Update()", ": Ender.Destroy must be a function, got string"},
+        {"Placed", "Placed = { Location = { X = 1, Y = 2 } }", "",
+         ": Placed.Location must be a Point, got table"},
+        {"Ranked", "Ranked = { TeamRank = false }", "", ": Ranked.TeamRank must be a number, got boolean"},
+        {"Heir", "Heir = setmetatable({}, { __index = { Team = 'red' } })", "",
+         ": Heir.Team must be a number, got string"},
+        // What is right still passes: a callable table as a handler, numbers held as strings.
+        {"Callable",
+         "Callable = { Width = '2', Update = setmetatable({}, { __call = function() _G.Called = true end }) "
+         "}",
+         "TestStage.Update() assert(Called)", ""},
+    };
+    for (const auto& c : cases) {
+        stage.reset();
+        stage = std::make_unique<StageStandIn>(L, *game);
+        Ok(helpers);
+        Register(c.name, c.script);
+        const std::string code = std::string("t = O:Add('") + c.name + "') " + c.use;
+        if (*c.error == '\0') {
+            Ok(code);
+            continue;
+        }
+        const std::string error = Error(code);
+        EXPECT_NE(error.find(c.name + std::string(".lua") + c.error), std::string::npos)
+            << c.name << ": " << error;
+    }
+    // A handler spelt in another case is never called: the terminal says so, once for the file.
+    Register("Speller", "Speller = {} function Speller.update() end function Speller:DRAW() end");
+    testing::internal::CaptureStdout();
+    Ok("O:Add('Speller') O:Add('Speller')");
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("Speller.lua: Speller.update is never called; did you mean Speller.Update?\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Speller.lua: Speller.DRAW is never called; did you mean Speller.Draw?\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
 }
 
 TEST_F(ObjectorTest, DestroyingTheManager) {

@@ -129,12 +129,13 @@ TEST_F(ScreenyTest, ScriptErrors) {
     EXPECT_EQ(Eval("Game.Screeny.Total"), "0");
 }
 
-// The error a frame throws, as "message | reason".
-std::string FrameError(Screeny& screeny, Bitmap& target) {
+// The error a frame throws, as "message | reason"; `terminal` gets what only the terminal shows.
+std::string FrameError(Screeny& screeny, Bitmap& target, std::string* terminal = nullptr) {
     try {
         screeny.Update(true);
         screeny.Draw(target);
     } catch (const Exception& error) {
+        if (terminal) *terminal = error.Traceback();
         return error.Message() + " | " + error.Reason();
     }
     return "no error";
@@ -145,10 +146,14 @@ TEST_F(ScreenyTest, FailuresInsideAFrameAreEngineErrors) {
     Ok("Game.Screeny:Register('Bad', '" + folder + "Bad.lua') Game.Screeny:Add('Bad')");
     EXPECT_EQ(FrameError(*screeny, *target), folder + "Bad.lua:2: drawn badly | Syntax error?");
 
+    // The missing tables keep their texts; the terminal also gets the file.
+    std::string terminal;
     Ok("Tovik[1].Bad = nil");
-    EXPECT_EQ(FrameError(*screeny, *target), "Bad is nil. | Logic error?");
+    EXPECT_EQ(FrameError(*screeny, *target, &terminal), "Bad is nil. | Logic error?");
+    EXPECT_EQ(terminal, "Bad.lua defines no table Bad."); // named from the game folder
     Ok("Tovik[1] = nil");
-    EXPECT_EQ(FrameError(*screeny, *target), "Reference points to nothing. | Logic error?");
+    EXPECT_EQ(FrameError(*screeny, *target, &terminal), "Reference points to nothing. | Logic error?");
+    EXPECT_EQ(terminal, "calling Bad.HandleInput of Bad.lua");
     Ok("Tovik = nil");
     EXPECT_EQ(FrameError(*screeny, *target), "Tovik is nil. | Logic error?");
     Ok("Tovik = 5");
@@ -156,6 +161,39 @@ TEST_F(ScreenyTest, FailuresInsideAFrameAreEngineErrors) {
     // Reads that run script code fail as script errors, never outside a protected call.
     Ok("Tovik = { setmetatable({}, { __index = function() error('no such table') end }) }");
     EXPECT_NE(FrameError(*screeny, *target).find("no such table | Syntax error?"), std::string::npos);
+}
+
+TEST_F(ScreenyTest, MistakesInTheScriptTableNameTheFileAndTheField) {
+    // A callback of the wrong kind names the file and the field, in a frame or in Add. Each
+    // screen stays on the stack, where the next case's screen keeps it from being reached.
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* error; // after the file's path
+    } cases[] = {
+        {"Starter", "Starter = { Initialize = 'go' }", ": Starter.Initialize must be a function, got string"},
+        {"Reader", "Reader = { HandleInput = {} }", ": Reader.HandleInput must be a function, got table"},
+        {"Painter", "Painter = { Draw = true }", ": Painter.Draw must be a function, got boolean"},
+        {"Stepper", "Stepper = { Update = 5 }",
+         ": Stepper.Update must be a function, got number | Logic error?"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder + c.name + ".lua"; // named from the game folder
+        WriteBytes(path, c.script);
+        Ok("Game.Screeny:Register('" + std::string(c.name) + "', '" + path + "')");
+        const std::string added =
+            Eval("(select(2, pcall(Game.Screeny.Add, Game.Screeny, '" + std::string(c.name) + "')))");
+        const std::string error = added != "nil" ? added : FrameError(*screeny, *target);
+        EXPECT_NE(error.find(c.name + std::string(".lua") + c.error), std::string::npos)
+            << c.name << ": " << error;
+    }
+    // A callback spelt in another case is never called: the terminal says so.
+    WriteBytes(folder + "Speller.lua", "Speller = {} function Speller:handleInput() end");
+    Ok("Game.Screeny:Register('Speller', '" + folder + "Speller.lua')");
+    testing::internal::CaptureStdout();
+    Ok("Game.Screeny:Add('Speller')");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Speller.lua: Speller.handleInput is never called; did you mean Speller.HandleInput?\n");
 }
 
 TEST_F(ScreenyTest, TeardownDestroysTopDownAndLogsAFailedDestroy) {
