@@ -9,6 +9,7 @@
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 SCRIPTS=$(cd "$HERE/../../scripts/windows" && pwd)
+source "$HERE/start.sh"
 fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
 pass() { echo "ok: $*"; }
 # Waits up to SECONDS for the fixed TEXT as a whole line of the game's Script.log.
@@ -41,9 +42,11 @@ press() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; }
 
 # Inside a display: plays tovik.exe with keys while it records.
 play_windows() {
-    (cd "$WINDOWS" && TOVIK_RECORD=$(winepath -w "$WORK/play.rec" 2>/dev/null) "$SCRIPTS/wine.sh" ./tovik.exe \
-        > "$WORK/windows-stdout.txt" 2>&1) &
-    local pid=$!
+    local recording
+    recording=$(winepath -w "$WORK/play.rec" 2>/dev/null)
+    start_game "$WINDOWS" "$WORK/windows-stdout.txt" \
+        env -C "$WINDOWS" TOVIK_RECORD="$recording" "$SCRIPTS/wine.sh" ./tovik.exe
+    local pid=$GAME_PID
     wait_for_log "$WINDOWS" "Title screen up" 180 || { kill "$pid"; return; }
     local window
     window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tovik$' | head -1)

@@ -19,10 +19,11 @@ wait_for_log() {
     return 1
 }
 SCRIPTS=$(cd "$HERE/../../scripts/windows" && pwd)
+source "$HERE/start.sh"
 # Inside the display: runs the game and drives it; leaves the exit code and failure count in WORK.
 drive_game() {
-    "$SCRIPTS/wine.sh" "$GAME/tovik.exe" > "$WORK/stdout.txt" 2>&1 &
-    local pid=$!
+    start_game "$GAME" "$WORK/stdout.txt" "$SCRIPTS/wine.sh" "$GAME/tovik.exe"
+    local pid=$GAME_PID
     if ! wait_for_log drawn 180; then
         fail "no frame drawn within 180 s"
         kill "$pid" 2>/dev/null
