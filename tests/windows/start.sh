@@ -8,23 +8,25 @@
 start_game() {
     local game=$1 output=$2
     shift 2
-    local attempt waited log
+    local attempt stuckSince log now deadline
     for attempt in 1 2; do
         rm -f "$game"/Logs/*.log
         "$@" > "$output" 2>&1 &
         GAME_PID=$!
-        waited=0
-        for _ in $(seq 3000); do
-            kill -0 "$GAME_PID" 2>/dev/null || return 0
+        stuckSince=
+        deadline=$(($(date +%s) + 300))
+        while kill -0 "$GAME_PID" 2>/dev/null; do
+            now=$(date +%s)
+            [ "$now" -ge "$deadline" ] && return 0
             log=$(tr -d '\r' 2>/dev/null < "$game/Logs/Tovik.log")
             grep -qxF "Mouse initialized." <<<"$log" && return 0
             if [ "$(tail -1 <<<"$log")" = "Timers initialized." ]; then
-                waited=$((waited + 1))
-                [ "$waited" -ge 600 ] && break
+                stuckSince=${stuckSince:-$now}
+                [ $((now - stuckSince)) -ge 60 ] && break
             fi
             sleep 0.1
         done
-        [ "$waited" -ge 600 ] || return 0
+        [ -n "$stuckSince" ] && kill -0 "$GAME_PID" 2>/dev/null || return 0
         echo "start-up stayed 60 s in the library's mouse set-up (attempt $attempt): ending it"
         kill "$GAME_PID" 2>/dev/null
         timeout 20 wineserver -k 2>/dev/null
