@@ -15,6 +15,7 @@
 #include "engine/DisplayOptions.h"
 #include "engine/DisplayWatch.h"
 #include "engine/ScriptApi.h"
+#include "engine/WindowWaker.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Font.h"
 #include "input/Controls.h"
@@ -255,12 +256,15 @@ void Game::Initialize() {
 
     if (install_timer() != 0) throw Exception("Couldn't initialize timers.");
     Log("Timers initialized.\n");
-    if (install_mouse() < 0) throw Exception("Couldn't initialize mouse.");
-    Log("Mouse initialized.\n");
-    if (install_keyboard() != 0) throw Exception("Couldn't initialize keyboard.");
-    Log("Keyboard initialized.\n");
-    if (install_joystick(JOY_TYPE_AUTODETECT) != 0) throw Exception("Couldn't initialize joystick.");
-    Log("Joystick initialized.\n");
+    {
+        const WindowWaker waker; // input set-up waits for the library's window thread
+        if (install_mouse() < 0) throw Exception("Couldn't initialize mouse.");
+        Log("Mouse initialized.\n");
+        if (install_keyboard() != 0) throw Exception("Couldn't initialize keyboard.");
+        Log("Keyboard initialized.\n");
+        if (install_joystick(JOY_TYPE_AUTODETECT) != 0) throw Exception("Couldn't initialize joystick.");
+        Log("Joystick initialized.\n");
+    }
     if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0) {
         // A machine without a sound device (Windows has no silent driver of its own) still runs
         // the game, without sound.
