@@ -19,6 +19,11 @@ exit 101
 EOS
 chmod +x "$WORK/bin/xmessage"
 
+# The Windows build's game folder: the same tests against tovik.exe under Wine.
+if [ -f "$SOURCE_GAME_DIR/tovik.exe" ]; then
+    source "$(dirname "${BASH_SOURCE[0]}")/../windows/e2e-wine.sh"
+fi
+
 # Replaces the game script with the text on standard input.
 game_script() { cat > "$GAME/Content/Lua/Game/Game.lua"; }
 

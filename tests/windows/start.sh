@@ -10,7 +10,9 @@ start_game() {
     shift 2
     local attempt stuckSince log now deadline
     for attempt in 1 2; do
-        rm -f "$game"/Logs/*.log
+        # A retry starts from fresh logs; the first start leaves them to the engine, which a test
+        # may have prepared them for.
+        [ "$attempt" = 2 ] && rm -f "$game"/Logs/*.log
         "$@" > "$output" 2>&1 &
         GAME_PID=$!
         stuckSince=

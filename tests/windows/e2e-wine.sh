@@ -1,0 +1,85 @@
+# Sourced by tests/e2e/lib.sh when the game folder holds tovik.exe: the end-to-end tests then run
+# the Windows build under Wine, unchanged. What differs is kept here:
+# - each test has its own Wine prefix, hard-linked from one made once beside the game folder (a
+#   fresh one takes about 20 s; only the registry files, which Wine rewrites, are copied);
+# - "$GAME/tovik" is a script that runs tovik.exe through scripts/windows/wine.sh, from whatever
+#   folder it was copied to, and when it ends turns what the tests read into the Linux form: log
+#   lines end with LF, and the game folder's Windows name ("Z:\tmp\...\game\") is written as the
+#   Linux path. A start-up failure's text, which Windows shows in a message box, goes to the
+#   standard error stream there and is recorded where the Linux tests' xmessage stand-in puts it;
+# - Wine opens the window centred on the screen, where the tests expect it at the top left: the
+#   script and an xdotool stand-in in $WORK/bin move it to (0, 0) once it is shown.
+WINE_SCRIPTS=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts/windows" && pwd)
+WINE_TESTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+WINE_TEMPLATE="$(dirname "$SOURCE_GAME_DIR")/wine-prefix-template"
+if ! bash "$WINE_SCRIPTS/wine-prefix.sh" "$WINE_TEMPLATE"; then
+    echo "FAIL: the Wine prefix could not be made"
+    exit 1
+fi
+export WINEPREFIX="$WORK/prefix"
+cp -al "$WINE_TEMPLATE" "$WINEPREFIX"
+for registry in "$WINE_TEMPLATE"/*.reg; do
+    rm "$WINEPREFIX/${registry##*/}"
+    cp "$registry" "$WINEPREFIX/"
+done
+trap 'timeout 20 wineserver -k 2>/dev/null; rm -rf "$WORK"' EXIT
+rm -f "$GAME/tovik"
+export WINE_SCRIPTS WINE_TESTS XMESSAGE_TEXT="$WORK/xmessage.txt"
+
+cat > "$GAME/tovik" <<'EOS'
+#!/usr/bin/env bash
+# Runs tovik.exe from this folder under Wine (see tests/windows/e2e-wine.sh).
+here=$(cd "$(dirname "$0")" && pwd)
+output=$(mktemp "${TMPDIR:-/tmp}/tovik-wine-output.XXXXXX")
+source "$WINE_TESTS/start.sh"
+start_game "$here" "$output" "$WINE_SCRIPTS/wine.sh" "$here/tovik.exe" "$@"
+mover=
+if [ -n "${DISPLAY:-}" ]; then
+    (timeout 120 xdotool search --sync --onlyvisible --name '^Tovik$' 2>/dev/null | head -1 |
+        while read -r window; do timeout 10 xdotool windowmove --sync "$window" 0 0 2>/dev/null; done) &
+    mover=$!
+fi
+trap 'kill "$GAME_PID" 2>/dev/null' TERM INT
+code=
+while [ -z "$code" ]; do
+    wait "$GAME_PID"
+    code=$?
+    kill -0 "$GAME_PID" 2>/dev/null && code=
+done
+[ -n "$mover" ] && kill "$mover" 2>/dev/null
+python3 - "$here" "$output" "$here"/Logs/*.log <<'EOP'
+import sys
+folder = sys.argv[1]
+linux = folder.encode()
+names = [b'Z:' + linux.replace(b'/', b'\\'), b'Z:' + linux]
+for path in sys.argv[2:]:
+    try:
+        data = open(path, 'rb').read()
+    except OSError:
+        continue
+    data = data.replace(b'\r\n', b'\n')
+    for name in names:
+        data = data.replace(name + b'\\', linux + b'/').replace(name, linux)
+    open(path, 'wb').write(data)
+EOP
+cat "$output"
+if grep -q "Tovik could not be initialized!" "$output"; then
+    sed -n '/Tovik could not be initialized!/,$p' "$output" > "$XMESSAGE_TEXT"
+fi
+rm -f "$output"
+exit "$code"
+EOS
+chmod +x "$GAME/tovik"
+
+cat > "$WORK/bin/xdotool" <<'EOS'
+#!/usr/bin/env bash
+# A window search also moves each window it finds to the top left, where the tests expect it.
+if [ "${1:-}" = search ]; then
+    windows=$(/usr/bin/xdotool "$@") || exit $?
+    for window in $windows; do timeout 10 /usr/bin/xdotool windowmove --sync "$window" 0 0 2>/dev/null; done
+    [ -n "$windows" ] && printf '%s\n' $windows
+    exit 0
+fi
+exec /usr/bin/xdotool "$@"
+EOS
+chmod +x "$WORK/bin/xdotool"
