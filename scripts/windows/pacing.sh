@@ -44,25 +44,37 @@ fi
 cat > "$WORK/run.sh" <<'EOS'
 log=$WORK/game/Logs/Script.log
 "$@" > "$WORK/stdout.txt" 2>&1 &
+game=$!
 wait_for() { for i in $(seq 900); do grep -qF "$1" "$log" 2>/dev/null && return 0; sleep 0.1; done; return 1; }
-ticks() { # CPU ticks of the processes whose command line has NAME
-    local total=0
-    for pid in $(pgrep -f "$1"); do
-        read -r -a f < "/proc/$pid/stat" 2>/dev/null && total=$((total + f[13] + f[14]))
+# CPU ticks (user and system, all threads) of the process PID, or 0 when there is none.
+ticks() {
+    local f
+    if [ -n "$1" ] && read -r -a f < "/proc/$1/stat" 2>/dev/null; then echo $((f[13] + f[14])); else echo 0; fi
+}
+# The wineserver of this run's prefix: Wine runs it in a folder named after the prefix's device
+# and inode, so a server of another prefix on the same machine is not counted.
+server() {
+    [ -n "${WINEPREFIX:-}" ] || return 0
+    local folder pid
+    folder=$(printf '/tmp/.wine-%d/server-%x-%x' "$(id -u)" "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+    for pid in $(pgrep -x wineserver); do
+        [ "$(readlink "/proc/$pid/cwd")" = "$folder" ] && echo "$pid" && return 0
     done
-    echo $total
 }
 wait_for "window opens" || { echo "no start"; exit 1; }
-e0=$(ticks 'tovik(\.exe)?$'); s0=$(ticks wineserver); t0=$(date +%s.%N)
+# wine.sh ends in exec, so under Wine the game's process keeps the pid it was started with.
+wineserver=$(server)
+e0=$(ticks $game); s0=$(ticks "$wineserver"); t0=$(date +%s.%N)
 wait_for "passes in 10 s" || { echo "no count"; exit 1; }
-e1=$(ticks 'tovik(\.exe)?$'); s1=$(ticks wineserver); t1=$(date +%s.%N)
+e1=$(ticks $game); s1=$(ticks "$wineserver"); t1=$(date +%s.%N)
 hz=$(getconf CLK_TCK)
 grep "passes in 10 s" "$log"
 python3 -c "import sys; e,s,w,hz=float(sys.argv[1]),float(sys.argv[2]),float(sys.argv[3]),float(sys.argv[4]); print('CPU over %.1f s: engine %.1f%%, wineserver %.1f%% of one core' % (w, 100*e/hz/w, 100*s/hz/w))" \
     $((e1 - e0)) $((s1 - s0)) "$(echo "$t1 - $t0" | bc)" "$hz"
+[ "$KIND" = windows ] && [ -z "$wineserver" ] && echo "(the prefix's wineserver was not found)"
 wait
 EOS
-export WORK
+export WORK KIND
 timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/run.sh" "${command[@]}"
 [ "$KIND" = windows ] && timeout 20 wineserver -k 2>/dev/null
 true

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine with no dialog that could wait for a user: crash dialogs are
-# off in the prefix, the engine writes its start-up failures to the standard error stream, and
+# off in the prefix, the engine writes its start-up failures to the standard output, and
 # sound goes to an ALSA device that discards it (a machine without a sound card has none).
 #   scripts/windows/wine.sh PROGRAM.exe [ARGUMENT...]
 # WINEPREFIX picks the prefix (default: one kept in the cache folder); it is made on first use.

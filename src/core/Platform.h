@@ -31,7 +31,7 @@ std::string ExecutableFolder();
 
 // Whether a failure may be shown in a dialog box that waits for the user. Not when the
 // environment sets TOVIK_NO_MESSAGE_BOX (tests and scripted runs): the text then goes to the
-// standard error stream.
+// standard output.
 bool MessageBoxAllowed();
 
 // Ends the run with `code`, once the standard streams are flushed. On Windows the process ends

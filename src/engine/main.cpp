@@ -41,8 +41,10 @@ int RunGame(int argc, char** argv) {
             allegro_message("Tovik could not be initialized!\nReason: %s [%s]", error.Message().c_str(),
                             error.Reason().c_str());
         } else {
-            std::fprintf(stderr, "Tovik could not be initialized!\nReason: %s [%s]\n",
-                         error.Message().c_str(), error.Reason().c_str());
+            // Standard output: the failure may be that the error stream could not be rerouted,
+            // which leaves it closed.
+            std::printf("Tovik could not be initialized!\nReason: %s [%s]\n", error.Message().c_str(),
+                        error.Reason().c_str());
         }
         // Torn down like any run, but the options must not be saved after a failed one.
         game->DiscardOptions();

@@ -2,7 +2,9 @@
 # Usage in a test: source "$(dirname "$0")/lib.sh" "$1"
 set -u
 SOURCE_GAME_DIR=$(cd "$1" && pwd)
-WORK=$(mktemp -d /tmp/tovik-e2e.XXXXXX)
+# Lua shortens a script's file name in its messages to its last 52 characters or so, and under Wine
+# the name gains a drive ("Z:"): a shorter work folder keeps the names whole there as here.
+if [ -f "$SOURCE_GAME_DIR/tovik.exe" ]; then WORK=$(mktemp -d /tmp/tw.XXXXXX); else WORK=$(mktemp -d /tmp/tovik-e2e.XXXXXX); fi
 GAME="$WORK/game"
 FAILURES=0
 trap 'rm -rf "$WORK"' EXIT
@@ -18,6 +20,9 @@ printf '%s\n' "\$@" > "$WORK/xmessage.txt"
 exit 101
 EOS
 chmod +x "$WORK/bin/xmessage"
+
+# The folder of the engine's tools (tovik-test, tovik-data): the build's.
+TOOLS=$(cd "$SOURCE_GAME_DIR/.." && pwd)
 
 # The Windows build's game folder: the same tests against tovik.exe under Wine.
 if [ -f "$SOURCE_GAME_DIR/tovik.exe" ]; then
@@ -48,6 +53,9 @@ run_game() {
 }
 
 fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
+# skipped_under_wine REASON: when the tests run the Windows build under Wine, says that the case
+# is skipped and why, and is true.
+skipped_under_wine() { [ -n "${WINE_MODE:-}" ] && echo "skipped under Wine: $1"; }
 pass() { echo "ok: $*"; }
 
 expect_exit() {

@@ -2,7 +2,6 @@
 # every test passed, the exit code is 0, and nothing crashes without a window.
 source "$(dirname "$0")/lib.sh" "$1"
 REPO=$(cd "$(dirname "$0")/../.." && pwd)
-BUILD=$(cd "$SOURCE_GAME_DIR/.." && pwd)
 MAKE="$REPO/tests/tools/make_recording.py"
 
 # F2 (48) in frame 1 opens the options; its steps click the "Additive blending" check box, then
@@ -16,7 +15,7 @@ python3 "$MAKE" "$GAME/f2.rec" 4 1:48 3:59
 python3 "$MAKE" "$GAME/dodialog.rec" 3 --dialog 0:230,190,0/230,190,1/230,190,1/230,190,0 2:59
 python3 "$MAKE" "$GAME/alert.rec" 3 --dialog 0:340,245,0/340,245,1/340,245,1/340,245,0 2:59
 
-OUT=$(cd "$GAME" && "$BUILD/tovik-test" "$REPO/tests/e2e/demo/dialogs.lua" 2>&1)
+OUT=$(cd "$GAME" && "$TOOLS/tovik-test" "$REPO/tests/e2e/demo/dialogs.lua" 2>&1)
 EXIT=$?
 printf '%s\n' "$OUT"
 expect_exit 0

@@ -64,7 +64,7 @@ run_display() {
 "$GAME/tovik" $* > "$WORK/stdout.txt" 2>&1 &
 pid=\$!
 for i in \$(seq 300); do
-    grep -qx drawn "$GAME/Logs/Script.log" 2>/dev/null && break
+    tr -d "\r" 2>/dev/null < "$GAME/Logs/Script.log" | grep -qx drawn && break
     kill -0 \$pid 2>/dev/null || break
     sleep 0.1
 done

@@ -5,10 +5,9 @@
 # reasons are not run. Any other block or command fails the test until it runs or is listed.
 source "$(dirname "$0")/lib.sh" "$1"
 REPO=$(cd "$(dirname "$0")/../.." && pwd)
-BUILD=$(cd "$SOURCE_GAME_DIR/.." && pwd)
 EXAMPLES="$WORK/examples"
 mkdir -p "$WORK/tools"
-ln -s "$BUILD/tovik-test" "$BUILD/tovik-data" "$WORK/tools/"
+ln -s "$TOOLS/tovik-test" "$TOOLS/tovik-data" "$WORK/tools/"
 export PATH="$WORK/tools:$PATH"
 
 if python3 "$REPO/tests/tools/doc_examples.py" "$REPO" "$EXAMPLES" > "$WORK/blocks.txt"; then

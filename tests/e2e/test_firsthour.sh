@@ -112,26 +112,30 @@ $GAME_PRELUDE
 Core = {}
 function Core.Initialize(core) Game.Loggy:Write("running\n") end
 EOF2
-DISPLAY_NUMBER=$(( 90 + RANDOM % 400 ))
-while [ -e "/tmp/.X${DISPLAY_NUMBER}-lock" ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 > /dev/null 2>&1 &
-XVFB_PID=$!
-sleep 1
-DISPLAY=":$DISPLAY_NUMBER" PATH="$WORK/bin:$PATH" "$GAME/tovik" > "$WORK/stdout.txt" 2>&1 &
-GAME_PID=$!
-for i in $(seq 100); do grep -q running "$GAME/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
-kill $XVFB_PID
-ENDED=no
-for i in $(seq 10); do kill -0 $GAME_PID 2>/dev/null || { ENDED=yes; break; }; sleep 0.1; done
-if [ $ENDED = yes ]; then pass "ended within a second"; else fail "still running a second after the display went"; kill -9 $GAME_PID; fi
-EXIT=0
-wait $GAME_PID || EXIT=$?
-[ "$EXIT" -ne 0 ] && pass "exit code $EXIT" || fail "exit code 0 after losing the display"
-expect_log_end Tovik.log $'The connection to the display was lost. (Was the X server closed?)\n'
+if ! skipped_under_wine "Wine holds the display connection and ends the process its own way"; then
+    DISPLAY_NUMBER=$(( 90 + RANDOM % 400 ))
+    while [ -e "/tmp/.X${DISPLAY_NUMBER}-lock" ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
+    Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 > /dev/null 2>&1 &
+    XVFB_PID=$!
+    sleep 1
+    DISPLAY=":$DISPLAY_NUMBER" PATH="$WORK/bin:$PATH" "$GAME/tovik" > "$WORK/stdout.txt" 2>&1 &
+    GAME_PID=$!
+    for i in $(seq 100); do grep -q running "$GAME/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
+    kill $XVFB_PID
+    ENDED=no
+    for i in $(seq 10); do kill -0 $GAME_PID 2>/dev/null || { ENDED=yes; break; }; sleep 0.1; done
+    if [ $ENDED = yes ]; then pass "ended within a second"; else fail "still running a second after the display went"; kill -9 $GAME_PID; fi
+    EXIT=0
+    wait $GAME_PID || EXIT=$?
+    [ "$EXIT" -ne 0 ] && pass "exit code $EXIT" || fail "exit code 0 after losing the display"
+    expect_log_end Tovik.log $'The connection to the display was lost. (Was the X server closed?)\n'
+fi
 
 echo "== the starter folder runs, takes key presses and keeps its best score"
 STARTER="$WORK/starter"
 bash "$REPO/tools/new-game.sh" "$STARTER" "$(dirname "$SOURCE_GAME_DIR")" > /dev/null
+# Under Wine the folder holds tovik.exe: the stand-in that runs it comes from the test's game folder.
+[ -f "$STARTER/tovik.exe" ] && cp "$GAME/tovik" "$STARTER/tovik"
 cat > "$WORK/drive.sh" <<EOS
 "$STARTER/tovik" > "$WORK/stdout.txt" 2>&1 &
 pid=\$!

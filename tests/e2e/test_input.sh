@@ -106,7 +106,7 @@ end
 EOF2
 run_game_with "for n in \$(seq 20); do
         xdotool key a
-        for i in \$(seq 30); do grep -qx \"released \$n\" '$GAME/Logs/Script.log' && break; sleep 0.1; done
+        for i in \$(seq 30); do tr -d '\\r' < '$GAME/Logs/Script.log' | grep -qx \"released \$n\" && break; sleep 0.1; done
     done
     xdotool keydown q; sleep 0.3; xdotool keyup q"
 expect_exit 0

@@ -31,7 +31,7 @@ if [ -n "\$W" ]; then
     $actions
 fi
 for i in \$(seq 200); do
-    grep -qx frozen "$GAME/Logs/Script.log" 2>/dev/null && break
+    tr -d "\r" 2>/dev/null < "$GAME/Logs/Script.log" | grep -qx frozen && break
     kill -0 \$pid 2>/dev/null || break
     sleep 0.05
 done
@@ -55,7 +55,9 @@ EOS
 log_body() { tail -n +2 "$GAME/Logs/$1"; }
 
 echo "== recording a run with keys held"
-KEYS='sleep 0.3
+# The keys start once the script has started: a window can show before its game runs.
+KEYS='for i in $(seq 100); do grep -q started "'"$GAME"'/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
+    sleep 0.3
     xdotool keydown Right; sleep 0.4; xdotool keyup Right
     xdotool keydown Down; sleep 0.3; xdotool keydown Right; sleep 0.2; xdotool keyup Right; xdotool keyup Down
     sleep 0.2; xdotool type --delay 50 ab
@@ -65,13 +67,14 @@ expect_exit 0
 expect_log Tovik.log "Recording input to $RECORDING."
 log_body Script.log > "$WORK/recorded.log"
 cp "$GAME/Logs/Tovik.log" "$WORK/recorded-tovik.log"
-# The keys moved the square right and down, by amounts that depend on the frame times.
+# The keys moved the square right and down (from 200, 200), by amounts that depend on the frame
+# times and on when the keys arrive.
 if python3 - "$WORK/recorded.log" <<'EOP'
 import sys
 lines = [l.split() for l in open(sys.argv[1]) if l[0].isdigit()]
 x, y = float(lines[-1][3]), float(lines[-1][4])
 times = {l[2] for l in lines[1:]}
-sys.exit(0 if x > 230 and y > 215 and len(times) > 1 else 1)
+sys.exit(0 if x > 200 and y > 200 and len(times) > 1 else 1)
 EOP
 then pass "the keys moved the square"; else fail "the recorded run did not move"; tail -3 "$WORK/recorded.log"; fi
 

@@ -48,7 +48,7 @@ drive() {
     cat > "$WORK/drive.sh" <<EOS
 env $environment "$GAME/tovik" > "$WORK/stdout.txt" 2>&1 &
 pid=\$!
-wait_log() { for i in \$(seq 400); do grep -qx "\$1" "$GAME/Logs/Script.log" 2>/dev/null && return; kill -0 \$pid 2>/dev/null || return; sleep 0.05; done; }
+wait_log() { for i in \$(seq 400); do tr -d "\r" 2>/dev/null < "$GAME/Logs/Script.log" | grep -qx "\$1" && return; kill -0 \$pid 2>/dev/null || return; sleep 0.05; done; }
 if [ $driven = 1 ]; then
     W=\$(xdotool search --sync --name '^Tovik\$' | head -1)
     xdotool windowfocus --sync "\$W"

@@ -6,9 +6,11 @@
 #   folder it was copied to, and when it ends turns what the tests read into the Linux form: log
 #   lines end with LF, and the game folder's Windows name ("Z:\tmp\...\game\") is written as the
 #   Linux path. A start-up failure's text, which Windows shows in a message box, goes to the
-#   standard error stream there and is recorded where the Linux tests' xmessage stand-in puts it;
+#   standard output there and is recorded where the Linux tests' xmessage stand-in puts it;
 # - Wine opens the window centred on the screen, where the tests expect it at the top left: the
-#   script and an xdotool stand-in in $WORK/bin move it to (0, 0) once it is shown.
+#   script and an xdotool stand-in in $WORK/bin move it to (0, 0) once it is shown;
+# - $TOOLS holds stand-ins that run tovik-test.exe and tovik-data.exe the same way.
+WINE_MODE=1
 WINE_SCRIPTS=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts/windows" && pwd)
 WINE_TESTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WINE_TEMPLATE="$(dirname "$SOURCE_GAME_DIR")/wine-prefix-template"
@@ -83,3 +85,17 @@ fi
 exec /usr/bin/xdotool "$@"
 EOS
 chmod +x "$WORK/bin/xdotool"
+
+# The tools run the same way: tovik-test.exe and tovik-data.exe under Wine, their output in the
+# Linux form (lines end with LF).
+WINE_BUILD=$TOOLS
+TOOLS="$WORK/tools-wine"
+mkdir -p "$TOOLS"
+for tool in tovik-test tovik-data; do
+    cat > "$TOOLS/$tool" <<EOS
+#!/usr/bin/env bash
+"$WINE_SCRIPTS/wine.sh" "$WINE_BUILD/$tool.exe" "\$@" 2> >(tr -d '\r' >&2) | tr -d '\r'
+exit "\${PIPESTATUS[0]}"
+EOS
+    chmod +x "$TOOLS/$tool"
+done
