@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev dpkg-dev
 )
 if [ "${1:-}" = --windows ]; then
-  packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 zip)
+  packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 zip unzip)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -36,7 +36,9 @@ int RunGame(int argc, char** argv) {
     try {
         game->Initialize();
     } catch (const DeadlyException& error) {
-        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        // Only a library that started has a graphics mode to leave; asking one that failed to
+        // start ends the process on Windows.
+        if (system_driver) set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         if (core::MessageBoxAllowed()) {
             allegro_message("Tovik could not be initialized!\nReason: %s [%s]", error.Message().c_str(),
                             error.Reason().c_str());

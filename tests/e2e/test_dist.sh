@@ -3,6 +3,43 @@
 source "$(dirname "$0")/lib.sh" "$1"
 BUILD=$(cd "$SOURCE_GAME_DIR/.." && pwd)
 
+# The Windows build's zip, under Wine: unpacked in an empty folder, it has the game, the docs and
+# the tools, and runs the demo from there, started from another working directory.
+if [ -n "${WINE_MODE:-}" ]; then
+    echo "== packing the Windows zip"
+    if ! cmake --build "$BUILD" --target dist > "$WORK/dist.txt" 2>&1; then
+        cat "$WORK/dist.txt"
+        fail "the dist target failed"
+        finish
+    fi
+    ZIP=$(ls "$BUILD"/dist/tovik-*-windows-x86_64.zip)
+    pass "packed $(basename "$ZIP")"
+    mkdir "$WORK/unpacked"
+    (cd "$WORK/unpacked" && unzip -q "$ZIP")
+    GAME=$(ls -d "$WORK"/unpacked/tovik-*)
+    for wanted in tovik.exe README.txt Content/Fonts/Font.pcx Content/Lua/Game/Game.lua Data/Game/Options.state \
+        docs/api.md docs/tovik.d.lua docs/tovik.luacheckrc tools/tovik-data.exe tools/tovik-test.exe; do
+        if [ -e "$GAME/$wanted" ]; then pass "has $wanted"; else fail "lacks $wanted"; fi
+    done
+    if [ -z "$(ls -A "$GAME/Logs")" ]; then pass "Logs/ is empty"; else fail "Logs/ holds $(ls "$GAME/Logs")"; fi
+    if "$WINE_SCRIPTS/wine.sh" "$GAME/tools/tovik-data.exe" check "$GAME/Data/Game/Options.state" > "$WORK/check.txt" 2>&1; then
+        pass "the packed tovik-data.exe runs"
+    else
+        fail "the packed tovik-data.exe: $(cat "$WORK/check.txt")"
+    fi
+    # That Wine session had no display; the game's needs one of its own (see the tool stand-ins).
+    timeout 30 wineserver -w
+    echo "== tovik.exe from the unpacked folder, started from another working directory"
+    # The stand-in that runs tovik.exe under Wine (tests/windows/e2e-wine.sh) goes beside it.
+    cp "$WORK/game/tovik" "$GAME/tovik"
+    cd / && RUN_FROM="$GAME" run_game --quit-after 30
+    cd - > /dev/null
+    expect_exit 0
+    expect_lines_in_order Tovik.log "Tovik, version *" "Game initialized." "Running game..." "Game finished."
+    finish
+    exit 0
+fi
+
 echo "== packing"
 if ! cmake --build "$BUILD" --target dist > "$WORK/dist.txt" 2>&1; then
     cat "$WORK/dist.txt"

@@ -21,7 +21,9 @@ expect_log Debug.log $'Debug Logging File\n---\n'
 expect_log Script.log $'Script Logging File\n---\n'
 
 echo "== started from another working directory"
-(cd / && run_game)
+# In this shell, not a subshell: run_game sets EXIT.
+cd / && run_game
+cd - > /dev/null
 expect_exit 0
 expect_log_end Tovik.log $'Game finished.\n'
 

@@ -8,8 +8,17 @@
 #   Linux path. A start-up failure's text, which Windows shows in a message box, goes to the
 #   standard output there and is recorded where the Linux tests' xmessage stand-in puts it;
 # - Wine opens the window centred on the screen, where the tests expect it at the top left: the
-#   script and an xdotool stand-in in $WORK/bin move it to (0, 0) once it is shown;
+#   script and an xdotool stand-in in $WORK/bin move it to (0, 0) once it is shown. Wine also
+#   shows it well before the game runs: a search through the stand-in waits for "Running game...";
 # - $TOOLS holds stand-ins that run tovik-test.exe and tovik-data.exe the same way.
+# Cases that cannot pass under Wine say so with skipped_under_wine and a reason; the reasons
+# shared by several tests are here.
+# Under Wine the library's Windows keyboard driver does not turn some key presses into typed
+# letters (it asks Windows for the character of each press from its own input thread): in the
+# demo's options dialog, of the letters "a a" the first did nothing, of "s a" neither did, while
+# a button's letter after them, Return and Escape worked. Key states (KeyState, taps) are not
+# affected. Seen under Wine only; not known on Windows itself.
+WINE_LOST_LETTERS="typed letters in a dialog are partly lost under Wine (see tests/windows/e2e-wine.sh)"
 WINE_MODE=1
 WINE_SCRIPTS=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts/windows" && pwd)
 WINE_TESTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -26,19 +35,27 @@ for registry in "$WINE_TEMPLATE"/*.reg; do
 done
 trap 'timeout 20 wineserver -k 2>/dev/null; rm -rf "$WORK"' EXIT
 rm -f "$GAME/tovik"
-export WINE_SCRIPTS WINE_TESTS XMESSAGE_TEXT="$WORK/xmessage.txt"
+export WINE_SCRIPTS WINE_TESTS XMESSAGE_TEXT="$WORK/xmessage.txt" WINE_READY="$WORK/wine-window-ready"
 
 cat > "$GAME/tovik" <<'EOS'
 #!/usr/bin/env bash
 # Runs tovik.exe from this folder under Wine (see tests/windows/e2e-wine.sh).
 here=$(cd "$(dirname "$0")" && pwd)
 output=$(mktemp "${TMPDIR:-/tmp}/tovik-wine-output.XXXXXX")
+rm -f "$WINE_READY"
 source "$WINE_TESTS/start.sh"
 start_game "$here" "$output" "$WINE_SCRIPTS/wine.sh" "$here/tovik.exe" "$@"
 mover=
 if [ -n "${DISPLAY:-}" ]; then
-    (timeout 120 xdotool search --sync --onlyvisible --name '^Tovik$' 2>/dev/null | head -1 |
-        while read -r window; do timeout 10 xdotool windowmove --sync "$window" 0 0 2>/dev/null; done) &
+    # Once shown, the window goes to the top left; once the game runs, the xdotool stand-in may
+    # hand it out (keys sent while Wine still starts the game would be lost).
+    (window=$(timeout 120 /usr/bin/xdotool search --sync --onlyvisible --name '^Tovik$' 2>/dev/null | head -1)
+        [ -n "$window" ] && timeout 10 /usr/bin/xdotool windowmove --sync "$window" 0 0 2>/dev/null
+        for _ in $(seq 1200); do
+            grep -qF "Running game..." "$here/Logs/Tovik.log" 2>/dev/null && break
+            sleep 0.1
+        done
+        touch "$WINE_READY") > /dev/null 2>&1 &
     mover=$!
 fi
 trap 'kill "$GAME_PID" 2>/dev/null' TERM INT
@@ -48,7 +65,8 @@ while [ -z "$code" ]; do
     code=$?
     kill -0 "$GAME_PID" 2>/dev/null && code=
 done
-[ -n "$mover" ] && kill "$mover" 2>/dev/null
+[ -n "$mover" ] && pkill -P "$mover" 2>/dev/null; [ -n "$mover" ] && kill "$mover" 2>/dev/null
+rm -f "$WINE_READY"
 python3 - "$here" "$output" "$here"/Logs/*.log <<'EOP'
 import sys
 folder = sys.argv[1]
@@ -73,16 +91,22 @@ exit "$code"
 EOS
 chmod +x "$GAME/tovik"
 
-cat > "$WORK/bin/xdotool" <<'EOS'
+cat > "$WORK/bin/xdotool" <<EOS
 #!/usr/bin/env bash
-# A window search also moves each window it finds to the top left, where the tests expect it.
-if [ "${1:-}" = search ]; then
-    windows=$(/usr/bin/xdotool "$@") || exit $?
-    for window in $windows; do timeout 10 /usr/bin/xdotool windowmove --sync "$window" 0 0 2>/dev/null; done
-    [ -n "$windows" ] && printf '%s\n' $windows
+# A window search waits until the game started by the stand-in runs (or no stand-in runs, given
+# a moment to start), and moves each window it finds to the top left, where the tests expect it.
+if [ "\${1:-}" = search ]; then
+    for i in \$(seq 1200); do
+        [ -e "$WINE_READY" ] && break
+        [ "\$i" -gt 20 ] && ! pgrep -f "bash $WORK/[^ ]*/tovik( |\$)" > /dev/null && break
+        sleep 0.1
+    done
+    windows=\$(/usr/bin/xdotool "\$@") || exit \$?
+    for window in \$windows; do timeout 10 /usr/bin/xdotool windowmove --sync "\$window" 0 0 2>/dev/null; done
+    [ -n "\$windows" ] && printf '%s\\n' \$windows
     exit 0
 fi
-exec /usr/bin/xdotool "$@"
+exec /usr/bin/xdotool "\$@"
 EOS
 chmod +x "$WORK/bin/xdotool"
 
@@ -95,7 +119,11 @@ for tool in tovik-test tovik-data; do
     cat > "$TOOLS/$tool" <<EOS
 #!/usr/bin/env bash
 "$WINE_SCRIPTS/wine.sh" "$WINE_BUILD/$tool.exe" "\$@" 2> >(tr -d '\r' >&2) | tr -d '\r'
-exit "\${PIPESTATUS[0]}"
+code=\${PIPESTATUS[0]}
+# A Wine session begun without a display has no desktop for a later game's window: the library
+# then fails to start. Such a session is left to end first.
+[ -z "\${DISPLAY:-}" ] && timeout 30 wineserver -w
+exit "\$code"
 EOS
     chmod +x "$TOOLS/$tool"
 done
