@@ -81,6 +81,13 @@ $GAME/Content/Fonts/Font.pcx could not be loaded. (Out of memory or file doesn't
 "
 mv "$WORK/Font.pcx" "$GAME/Content/Fonts/Font.pcx"
 
+echo "== without a display the library cannot start: its message and exit code 255, not a crash"
+env -u DISPLAY "$GAME/tovik" > "$WORK/stdout.txt" 2>&1
+EXIT=$?
+expect_exit 255
+grep -q "Allegro couldn't be initialized." "$WORK/stdout.txt" && pass "the message names the library" ||
+    fail "no message: $(cat "$WORK/stdout.txt")"
+
 echo "== a missing Logs folder"
 rm -rf "$GAME/Logs"
 run_game

@@ -67,6 +67,8 @@ while [ -z "$code" ]; do
 done
 [ -n "$mover" ] && pkill -P "$mover" 2>/dev/null; [ -n "$mover" ] && kill "$mover" 2>/dev/null
 rm -f "$WINE_READY"
+# A session begun without a display must end before a game with one starts (see the tools below).
+[ -z "${DISPLAY:-}" ] && timeout 30 wineserver -w
 python3 - "$here" "$output" "$here"/Logs/*.log <<'EOP'
 import sys
 folder = sys.argv[1]
