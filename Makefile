@@ -63,8 +63,9 @@ dist: build build-windows
 
 # Windows: the engine, its tools and tests cross-built with mingw-w64 in $(WINDOWS_BUILD) against
 # libraries that scripts/windows/build-deps.sh builds once and keeps in ~/.cache/tovik-win.
-# `make test-windows` runs under Wine the unit program, the smoke set, the demo's own tests and
-# the demo played with keys (its recording replayed by the Linux build to compare); `make dist-windows
+# `make test-windows` runs under Wine the unit program, the smoke set, the end-to-end tests against
+# tovik.exe, the demo's own tests and the demo played with keys (its recording replayed by the
+# Linux build to compare); `make dist-windows
 # GAME=path/to/mygame` packs a game's Windows zip (default: the demo) into $(WINDOWS_BUILD)/dist.
 WINDOWS_BUILD ?= build-windows
 .PHONY: deps-windows build-windows test-windows dist-windows
@@ -80,7 +81,7 @@ build-windows: deps-windows
 
 test-windows: build build-windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j 1 \
-		-R '^(unit_media_fixtures|unit|windows_smoke|windows_demo|tovik_test_demo)$$'
+		-R '^(unit_media_fixtures|unit|windows_smoke|windows_demo|tovik_test_demo|e2e_test_.*)$$'
 
 dist-windows: build-windows
 	cmake --build $(WINDOWS_BUILD) --target dist
