@@ -28,7 +28,7 @@ if [ -n "${WINE_MODE:-}" ]; then
         fail "the packed tovik-data.exe: $(cat "$WORK/check.txt")"
     fi
     # That Wine session had no display; the game's needs one of its own (see the tool stand-ins).
-    timeout 30 wineserver -w
+    timeout 20 wineserver -k 2>/dev/null
     echo "== tovik.exe from the unpacked folder, started from another working directory"
     # The stand-in that runs tovik.exe under Wine (tests/windows/e2e-wine.sh) goes beside it.
     cp "$WORK/game/tovik" "$GAME/tovik"

@@ -6,7 +6,8 @@
 #   folder it was copied to, and when it ends turns what the tests read into the Linux form: log
 #   lines end with LF, and the game folder's Windows name ("Z:\tmp\...\game\") is written as the
 #   Linux path. A start-up failure's text, which Windows shows in a message box, goes to the
-#   standard output there and is recorded where the Linux tests' xmessage stand-in puts it;
+#   standard output there and is recorded where the Linux tests' xmessage stand-in puts it. The
+#   Wine session ends with each run, so that every run gets the display it was started on;
 # - Wine opens the window centred on the screen, where the tests expect it at the top left: the
 #   script and an xdotool stand-in in $WORK/bin move it to (0, 0) once it is shown. Wine also
 #   shows it well before the game runs: a search through the stand-in waits for "Running game...";
@@ -67,8 +68,9 @@ while [ -z "$code" ]; do
 done
 [ -n "$mover" ] && pkill -P "$mover" 2>/dev/null; [ -n "$mover" ] && kill "$mover" 2>/dev/null
 rm -f "$WINE_READY"
-# A session begun without a display must end before a game with one starts (see the tools below).
-[ -z "${DISPLAY:-}" ] && timeout 30 wineserver -w
+# The Wine session ends with the game: a later run in this prefix, on another display or on none,
+# would otherwise join it and get its desktop (its size, or no window at all).
+timeout 20 wineserver -k 2>/dev/null
 python3 - "$here" "$output" "$here"/Logs/*.log <<'EOP'
 import sys
 folder = sys.argv[1]
@@ -122,9 +124,9 @@ for tool in tovik-test tovik-data; do
 #!/usr/bin/env bash
 "$WINE_SCRIPTS/wine.sh" "$WINE_BUILD/$tool.exe" "\$@" 2> >(tr -d '\r' >&2) | tr -d '\r'
 code=\${PIPESTATUS[0]}
-# A Wine session begun without a display has no desktop for a later game's window: the library
-# then fails to start. Such a session is left to end first.
-[ -z "\${DISPLAY:-}" ] && timeout 30 wineserver -w
+# A session begun without a display has no desktop for a later game's window (the library then
+# fails to start): it ends with the tool.
+timeout 20 wineserver -k 2>/dev/null
 exit "\$code"
 EOS
     chmod +x "$TOOLS/$tool"
