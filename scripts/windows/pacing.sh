@@ -27,6 +27,8 @@ function Core.Update(core)
             seconds = seconds + 1
             if seconds == 10 then
                 Game.Loggy:Write(string.format("%d passes in 10 s: %.1f per second\n", passes - first, (passes - first) / 10))
+            elseif seconds == 12 then
+                -- Two seconds later, so that the process is still there when its CPU time is read.
                 Game:Quit()
             end
         end
@@ -56,9 +58,9 @@ ticks() {
 server() {
     [ -n "${WINEPREFIX:-}" ] || return 0
     local folder pid
-    folder=$(printf '/tmp/.wine-%d/server-%x-%x' "$(id -u)" "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
-    for pid in $(pgrep -x wineserver); do
-        [ "$(readlink "/proc/$pid/cwd")" = "$folder" ] && echo "$pid" && return 0
+    folder=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+    for pid in $(pgrep -x 'wineserver(64)?'); do
+        [ "$(basename "$(readlink "/proc/$pid/cwd")")" = "$folder" ] && echo "$pid" && return 0
     done
 }
 wait_for "window opens" || { echo "no start"; exit 1; }
