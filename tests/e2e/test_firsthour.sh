@@ -69,7 +69,9 @@ function Core.Initialize(core)
 end
 function Core.Update(core) Game:Quit() end
 EOF2
-(cd / && run_game)
+# In this shell, not a subshell: run_game sets EXIT.
+cd / && run_game
+cd - > /dev/null
 expect_exit 0
 expect_log Script.log "modules: helper shapes"
 
