@@ -78,26 +78,20 @@ expect_exit 0
 expect_log Script.log $'popup 2\nalert 2\nfrozen\n'
 tail -n +2 "$GAME/Logs/Script.log" > "$WORK/recorded.log"
 
+echo "== replaying it with no input"
+drive "$WORK/replayed.rgb" "TOVIK_REPLAY=$RECORDING" ""
+expect_exit 0
+expect_log Tovik.log "Game finished."
+tail -n +2 "$GAME/Logs/Script.log" > "$WORK/replayed.log"
+cmp -s "$WORK/recorded.log" "$WORK/replayed.log" && pass "the same script log" ||
+    { fail "the script logs differ"; diff "$WORK/recorded.log" "$WORK/replayed.log"; }
 # Both answers were "No" (2): the picture is cleared to (0, 120, 200).
 python3 - "$WORK/recorded.rgb" <<'EOP' && pass "the answers drew the picture" || fail "the recorded picture is not (0, 120, 200)"
 import sys
 data = open(sys.argv[1], "rb").read()
 sys.exit(0 if len(data) == 640 * 460 * 3 and data[:3] == bytes([0, 120, 200]) else 1)
 EOP
-
-echo "== replaying it with no input"
-# Under Wine the key typed into the alert closed it while recording, but the replay ran out of
-# dialog input in that alert: the typed letter did not reach the recording (cause not found;
-# letters typed into dialogs are unreliable there, see tests/windows/e2e-wine.sh).
-if ! skipped_under_wine "the replay of a letter typed into a dialog while recording"; then
-    drive "$WORK/replayed.rgb" "TOVIK_REPLAY=$RECORDING" ""
-    expect_exit 0
-    expect_log Tovik.log "Game finished."
-    tail -n +2 "$GAME/Logs/Script.log" > "$WORK/replayed.log"
-    cmp -s "$WORK/recorded.log" "$WORK/replayed.log" && pass "the same script log" ||
-        { fail "the script logs differ"; diff "$WORK/recorded.log" "$WORK/replayed.log"; }
-    [ -s "$WORK/recorded.rgb" ] && cmp -s "$WORK/recorded.rgb" "$WORK/replayed.rgb" && pass "the same picture" ||
-        fail "the pictures differ"
-fi
+[ -s "$WORK/recorded.rgb" ] && cmp -s "$WORK/recorded.rgb" "$WORK/replayed.rgb" && pass "the same picture" ||
+    fail "the pictures differ"
 
 finish

@@ -16,8 +16,16 @@ for row in rows:
 print('} }')
 EOP
 
-# Runs the demo, starts a game, then: screenshot a, 0.5 s later screenshot b, Right held for
+# Runs the demo, starts a game, then: screenshot a, screenshot b once the water has changed, Right held for
 # two seconds, screenshot c.
+cat > "$WORK/rippled.py" <<'EOP'
+import subprocess, sys
+def pixels(path):
+    return subprocess.run(['convert', path, '-depth', '8', 'rgb:-'], capture_output=True).stdout
+a, b = pixels(sys.argv[1]), pixels(sys.argv[2])
+cells = [((144 + 24 * y) * 1024 + 188 + 24 * x) * 3 for x in range(3) for y in range(2)]
+sys.exit(0 if len(a) == len(b) and all(a[i:i + 3] != b[i:i + 3] for i in cells) else 1)
+EOP
 cat > "$WORK/drive.sh" <<EOS2
 "$GAME/tovik" --quit-after 30 > "$WORK/stdout.txt" 2>&1 & pid=\$!
 W=\$(timeout 20 xdotool search --sync --name '^Tovik\$' | head -1)
@@ -28,8 +36,13 @@ xdotool keydown Return; sleep 0.2; xdotool keyup Return
 for i in \$(seq 100); do grep -qF "Level 1" "$GAME/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
 sleep 0.3
 xwd -root -display "\$DISPLAY" > "$WORK/a.xwd"
-sleep 0.5
-xwd -root -display "\$DISPLAY" > "$WORK/b.xwd"
+# The water changes shade with time, however slowly frames come: shot b is taken again until
+# every pond cell has changed (or 10 times).
+for try in \$(seq 10); do
+    sleep 0.5
+    xwd -root -display "\$DISPLAY" > "$WORK/b.xwd"
+    python3 "$WORK/rippled.py" "$WORK/a.xwd" "$WORK/b.xwd" && break
+done
 xdotool keydown Right; sleep 2; xdotool keyup Right; sleep 0.3
 xwd -root -display "\$DISPLAY" > "$WORK/c.xwd"
 xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
@@ -55,7 +68,7 @@ ok = box((250, 220, 40), 80, 84, 559, 395) == (132, 232, 147, 247, 256)'
 water='[(30, 90, 200), (50, 110, 220), (70, 130, 230)]'
 cp "$WORK/shot.rgb" "$WORK/a.rgb"
 use_shot b
-check_shot "the water ripples: each pond cell shows another shade half a second later" "
+check_shot "the water ripples: each pond cell shows another shade a moment later" "
 water = $water
 before = open('$WORK/a.rgb', 'rb').read()
 def old(x, y):

@@ -8,18 +8,14 @@
 #   Linux path. A start-up failure's text, which Windows shows in a message box, goes to the
 #   standard output there and is recorded where the Linux tests' xmessage stand-in puts it. The
 #   Wine session ends with each run, so that every run gets the display it was started on;
-# - Wine opens the window centred on the screen, where the tests expect it at the top left: the
-#   script and an xdotool stand-in in $WORK/bin move it to (0, 0) once it is shown. Wine also
-#   shows it well before the game runs: a search through the stand-in waits for "Running game...";
+# - Wine opens the window centred on the screen, where the tests expect it at the top left.
+#   Stand-ins in $WORK/bin make the screen look that way: `xwd` shoots the screen with the window
+#   moved to (0, 0), and `xdotool mousemove X Y` goes to (X, Y) in the window. The window itself
+#   stays: the library takes a window's place only from moves made while it is active, and mouse
+#   positions kept the old offset after a move from outside. Wine also shows the window well
+#   before the game runs: a search through the xdotool stand-in waits for "Running game...";
 # - $TOOLS holds stand-ins that run tovik-test.exe and tovik-data.exe the same way.
-# Cases that cannot pass under Wine say so with skipped_under_wine and a reason; the reasons
-# shared by several tests are here.
-# Under Wine the library's Windows keyboard driver does not turn some key presses into typed
-# letters (it asks Windows for the character of each press from its own input thread): in the
-# demo's options dialog, of the letters "a a" the first did nothing, of "s a" neither did, while
-# a button's letter after them, Return and Escape worked. Key states (KeyState, taps) are not
-# affected. Seen under Wine only; not known on Windows itself.
-WINE_LOST_LETTERS="typed letters in a dialog are partly lost under Wine (see tests/windows/e2e-wine.sh)"
+# Cases that cannot pass under Wine say so with skipped_under_wine and a reason.
 WINE_MODE=1
 WINE_SCRIPTS=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts/windows" && pwd)
 WINE_TESTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -48,10 +44,9 @@ source "$WINE_TESTS/start.sh"
 start_game "$here" "$output" "$WINE_SCRIPTS/wine.sh" "$here/tovik.exe" "$@"
 mover=
 if [ -n "${DISPLAY:-}" ]; then
-    # Once shown, the window goes to the top left; once the game runs, the xdotool stand-in may
-    # hand it out (keys sent while Wine still starts the game would be lost).
-    (window=$(timeout 120 /usr/bin/xdotool search --sync --onlyvisible --name '^Tovik$' 2>/dev/null | head -1)
-        [ -n "$window" ] && timeout 10 /usr/bin/xdotool windowmove --sync "$window" 0 0 2>/dev/null
+    # Once the window is shown and the game runs, the xdotool stand-in may hand the window out
+    # (keys sent while Wine still starts the game would be lost).
+    (timeout 120 /usr/bin/xdotool search --sync --onlyvisible --name '^Tovik$' > /dev/null 2>&1
         for _ in $(seq 1200); do
             grep -qF "Running game..." "$here/Logs/Tovik.log" 2>/dev/null && break
             sleep 0.1
@@ -98,21 +93,39 @@ chmod +x "$GAME/tovik"
 cat > "$WORK/bin/xdotool" <<EOS
 #!/usr/bin/env bash
 # A window search waits until the game started by the stand-in runs (or no stand-in runs, given
-# a moment to start), and moves each window it finds to the top left, where the tests expect it.
-if [ "\${1:-}" = search ]; then
+# a moment to start); \`mousemove X Y\` is taken relative to the game's window.
+real=/usr/bin/xdotool
+case "\${1:-}" in
+search)
     for i in \$(seq 1200); do
         [ -e "$WINE_READY" ] && break
         [ "\$i" -gt 20 ] && ! pgrep -f "bash $WORK/[^ ]*/tovik( |\$)" > /dev/null && break
         sleep 0.1
-    done
-    windows=\$(/usr/bin/xdotool "\$@") || exit \$?
-    for window in \$windows; do timeout 10 /usr/bin/xdotool windowmove --sync "\$window" 0 0 2>/dev/null; done
-    [ -n "\$windows" ] && printf '%s\\n' \$windows
-    exit 0
-fi
-exec /usr/bin/xdotool "\$@"
+    done ;;
+mousemove)
+    if [ \$# = 3 ] && [[ \$2\$3 =~ ^[0-9]+\$ ]]; then
+        window=\$(\$real search --onlyvisible --name '^Tovik\$' 2>/dev/null | head -1)
+        if [ -n "\$window" ]; then
+            eval "\$(\$real getwindowgeometry --shell "\$window")"
+            exec \$real mousemove \$((\$2 + X)) \$((\$3 + Y))
+        fi
+    fi ;;
+esac
+exec \$real "\$@"
 EOS
 chmod +x "$WORK/bin/xdotool"
+
+cat > "$WORK/bin/xwd" <<'EOS'
+#!/usr/bin/env bash
+# The screen as the tests expect it: the game's window at the top left, black around it.
+window=$(/usr/bin/xdotool search --onlyvisible --name '^Tovik$' 2>/dev/null | head -1)
+[ -n "$window" ] || exec /usr/bin/xwd "$@"
+eval "$(/usr/bin/xdotool getwindowgeometry --shell "$window")"
+read -r screenWidth screenHeight < <(/usr/bin/xdotool getdisplaygeometry)
+/usr/bin/xwd "$@" | convert xwd:- -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -background black \
+    -extent "${screenWidth}x${screenHeight}" xwd:-
+EOS
+chmod +x "$WORK/bin/xwd"
 
 # The tools run the same way: tovik-test.exe and tovik-data.exe under Wine, their output in the
 # Linux form (lines end with LF).
