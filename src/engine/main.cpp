@@ -37,7 +37,7 @@ int RunGame(int argc, char** argv) {
         game->Initialize();
     } catch (const DeadlyException& error) {
         // Only a library that started has a graphics mode to leave; asking one that failed to
-        // start ends the process on Windows.
+        // start (no display, say) reads its missing system driver and crashes.
         if (system_driver) set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         if (core::MessageBoxAllowed()) {
             allegro_message("Tovik could not be initialized!\nReason: %s [%s]", error.Message().c_str(),
