@@ -2,9 +2,12 @@
 # Usage in a test: source "$(dirname "$0")/lib.sh" "$1"
 set -u
 SOURCE_GAME_DIR=$(cd "$1" && pwd)
+# The Windows build's game folder holds tovik.exe: the same tests then run it under Wine.
+WINDOWS_GAME=
+[ -f "$SOURCE_GAME_DIR/tovik.exe" ] && WINDOWS_GAME=1
 # Lua shortens a script's file name in its messages to its last 52 characters or so, and under Wine
 # the name gains a drive ("Z:"): a shorter work folder keeps the names whole there as here.
-if [ -f "$SOURCE_GAME_DIR/tovik.exe" ]; then WORK=$(mktemp -d /tmp/tw.XXXXXX); else WORK=$(mktemp -d /tmp/tovik-e2e.XXXXXX); fi
+if [ -n "$WINDOWS_GAME" ]; then WORK=$(mktemp -d /tmp/tw.XXXXXX); else WORK=$(mktemp -d /tmp/tovik-e2e.XXXXXX); fi
 GAME="$WORK/game"
 FAILURES=0
 trap 'rm -rf "$WORK"' EXIT
@@ -24,8 +27,7 @@ chmod +x "$WORK/bin/xmessage"
 # The folder of the engine's tools (tovik-test, tovik-data): the build's.
 TOOLS=$(cd "$SOURCE_GAME_DIR/.." && pwd)
 
-# The Windows build's game folder: the same tests against tovik.exe under Wine.
-if [ -f "$SOURCE_GAME_DIR/tovik.exe" ]; then
+if [ -n "$WINDOWS_GAME" ]; then
     source "$(dirname "${BASH_SOURCE[0]}")/../windows/e2e-wine.sh"
 fi
 

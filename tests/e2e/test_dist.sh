@@ -1,27 +1,43 @@
 # The tarball of `make dist`: unpacked in an empty folder, it runs the demo game from there,
 # started through its launcher from another working directory, and through its desktop entry.
+# From the Windows build, its zip the same way under Wine.
 source "$(dirname "$0")/lib.sh" "$1"
 BUILD=$(cd "$SOURCE_GAME_DIR/.." && pwd)
 
-# The Windows build's zip, under Wine: unpacked in an empty folder, it has the game, the docs and
-# the tools, and runs the demo from there, started from another working directory.
-if [ -n "${WINE_MODE:-}" ]; then
-    echo "== packing the Windows zip"
+# pack PATTERN: builds the dist target and unpacks the package matching PATTERN in the build's
+# dist/ (a tarball or a zip) into an empty folder, which becomes $GAME.
+pack() {
+    echo "== packing"
     if ! cmake --build "$BUILD" --target dist > "$WORK/dist.txt" 2>&1; then
         cat "$WORK/dist.txt"
         fail "the dist target failed"
         finish
     fi
-    ZIP=$(ls "$BUILD"/dist/tovik-*-windows-x86_64.zip)
-    pass "packed $(basename "$ZIP")"
+    local package
+    package=$(ls "$BUILD"/dist/$1)
+    pass "packed $(basename "$package")"
     mkdir "$WORK/unpacked"
-    (cd "$WORK/unpacked" && unzip -q "$ZIP")
+    case $package in
+    *.zip) (cd "$WORK/unpacked" && unzip -q "$package") ;;
+    *) tar -C "$WORK/unpacked" -xzf "$package" ;;
+    esac
     GAME=$(ls -d "$WORK"/unpacked/tovik-*)
-    for wanted in tovik.exe README.txt Content/Fonts/Font.pcx Content/Lua/Game/Game.lua Data/Game/Options.state \
-        docs/api.md docs/tovik.d.lua docs/tovik.luacheckrc tools/tovik-data.exe tools/tovik-test.exe; do
+}
+# expect_packed FILE...: the unpacked folder has each file, and an empty Logs/.
+expect_packed() {
+    local wanted
+    for wanted in "$@"; do
         if [ -e "$GAME/$wanted" ]; then pass "has $wanted"; else fail "lacks $wanted"; fi
     done
     if [ -z "$(ls -A "$GAME/Logs")" ]; then pass "Logs/ is empty"; else fail "Logs/ holds $(ls "$GAME/Logs")"; fi
+}
+
+# The Windows build's zip, under Wine: unpacked in an empty folder, it has the game, the docs and
+# the tools, and runs the demo from there, started from another working directory.
+if [ -n "${WINE_MODE:-}" ]; then
+    pack 'tovik-*-windows-x86_64.zip'
+    expect_packed tovik.exe README.txt Content/Fonts/Font.pcx Content/Lua/Game/Game.lua Data/Game/Options.state \
+        docs/api.md docs/tovik.d.lua docs/tovik.luacheckrc tools/tovik-data.exe tools/tovik-test.exe
     if "$WINE_SCRIPTS/wine.sh" "$GAME/tools/tovik-data.exe" check "$GAME/Data/Game/Options.state" > "$WORK/check.txt" 2>&1; then
         pass "the packed tovik-data.exe runs"
     else
@@ -40,23 +56,9 @@ if [ -n "${WINE_MODE:-}" ]; then
     exit 0
 fi
 
-echo "== packing"
-if ! cmake --build "$BUILD" --target dist > "$WORK/dist.txt" 2>&1; then
-    cat "$WORK/dist.txt"
-    fail "the dist target failed"
-    finish
-fi
-TARBALL=$(ls "$BUILD"/dist/tovik-*-linux-*.tar.gz)
-pass "packed $(basename "$TARBALL")"
-
-mkdir "$WORK/unpacked"
-tar -C "$WORK/unpacked" -xzf "$TARBALL"
-GAME=$(ls -d "$WORK"/unpacked/tovik-*)
-for wanted in tovik tovik.sh tovik.desktop README.txt Content/Fonts/Font.pcx Content/Lua/Game/Game.lua \
-    Data/Game/Options.state docs/api.md docs/tovik.d.lua docs/tovik.luacheckrc tools/tovik-data; do
-    if [ -e "$GAME/$wanted" ]; then pass "has $wanted"; else fail "lacks $wanted"; fi
-done
-if [ -z "$(ls -A "$GAME/Logs")" ]; then pass "Logs/ is empty"; else fail "Logs/ holds $(ls "$GAME/Logs")"; fi
+pack 'tovik-*-linux-*.tar.gz'
+expect_packed tovik tovik.sh tovik.desktop README.txt Content/Fonts/Font.pcx Content/Lua/Game/Game.lua \
+    Data/Game/Options.state docs/api.md docs/tovik.d.lua docs/tovik.luacheckrc tools/tovik-data
 if "$GAME/tools/tovik-data" check "$GAME/Data/Game/Options.state" > "$WORK/check.txt"; then
     pass "the packed tovik-data runs"
 else

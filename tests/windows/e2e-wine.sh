@@ -31,7 +31,6 @@ for registry in "$WINE_TEMPLATE"/*.reg; do
     cp "$registry" "$WINEPREFIX/"
 done
 trap 'timeout 20 wineserver -k 2>/dev/null; rm -rf "$WORK"' EXIT
-rm -f "$GAME/tovik"
 export WINE_SCRIPTS WINE_TESTS XMESSAGE_TEXT="$WORK/xmessage.txt" WINE_READY="$WORK/wine-window-ready"
 
 cat > "$GAME/tovik" <<'EOS'

@@ -1,10 +1,10 @@
 # Sourced by the Windows tests. start_game GAME_FOLDER OUTPUT COMMAND...: runs COMMAND (tovik.exe
 # through scripts/windows/wine.sh) in the background, its process in GAME_PID, and returns once the
 # library's mouse set-up is done, or the program has ended, or 300 s have passed.
-# Under Wine that set-up sometimes never returns: the library waits without a time limit for its
-# window thread (an open fault, seen at start-up on a loaded machine). A start that stays 60 s on
-# "Timers initialized.", the line before it, is ended with its Wine processes and made once more,
-# and says so; every check after the start is still decided once.
+# Under Wine that set-up could hang: the library waits without a time limit for its window
+# thread, which the engine now wakes (src/engine/WindowWaker.h). Should it still happen, a start
+# that stays 60 s on "Timers initialized.", the line before it, is ended with its Wine processes
+# and made once more, and says so; every check after the start is still decided once.
 start_game() {
     local game=$1 output=$2
     shift 2
