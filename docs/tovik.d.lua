@@ -125,15 +125,17 @@ function Bitmap:DrawTrans(target, at) end
 ---@overload fun(self: Bitmap, shape: Rectangle, mode: PrimitiveMode, colour: integer)
 function Bitmap:DrawPrimitive(at, colour) end
 
----A bitmap font.
+---A font: a bitmap font, or a TrueType or OpenType face drawn anti-aliased at a size in pixels. TrueType text is UTF-8; a malformed byte or a character the face lacks draws as its replacement glyph, and Logs/Debug.log names each lacked character once per font.
 ---@class Font
 ---@field Height integer (read-only) The line height in pixels.
 Font = {}
 
----Loads a font: an image in any format `Bitmap.Create` reads (glyph boxes framed by palette index 255 in a paletted image, by yellow in a true-colour one, or by the first pixel's colour in one with alpha), or the library's own font files (.fnt, .dat, .txt).
+---Loads a font: a TrueType or OpenType file (recognised by its first bytes, whatever its name) drawn at `size` pixels (16 when left out), an image in any format `Bitmap.Create` reads (glyph boxes framed by palette index 255 in a paletted image, by yellow in a true-colour one, or by the first pixel's colour in one with alpha), or the library's own font files (.fnt, .dat, .txt). Other fonts than TrueType ones ignore `size`. Why a file was refused goes to Logs/Debug.log.
 ---Error: "PATH could not be loaded. (Out of memory or file doesn't exist?)"
+---Error: "font size N is not between 1 and 1024 pixels"
 ---@param path string
 ---@return Font
+---@overload fun(path: string, size: integer): Font
 function Font.Create(path) end
 
 ---Writes one line whose top is at y: `Left` starts it at x, `Right` ends it at x, `Centered` centres it on x. Without a background only the letters are written.

@@ -7,6 +7,7 @@ packages=(
   liballegro4-dev liblua5.1-0-dev libtinyxml-dev libx11-dev
   libpng-dev libjpeg62-turbo-dev libstb-dev libsndfile1-dev libvorbis-dev
   libgtest-dev libbenchmark-dev
+  libfreetype-dev fonts-dejavu-core
   xvfb xdotool x11-apps imagemagick sox python3-pil
   lua5.1 lua-check
   clang libclang-rt-14-dev dpkg-dev

@@ -63,15 +63,17 @@ screen (see `Graphics.MakeColor`).]],
     },
     {
       name = "Font",
-      summary = "A bitmap font.",
+      summary = "A font: a bitmap font, or a TrueType or OpenType face drawn anti-aliased at a size in pixels. TrueType text is UTF-8; a malformed byte or a character the face lacks draws as its replacement glyph, and Logs/Debug.log names each lacked character once per font.",
       sample = "Font.Create(SampleFiles.font)",
       properties = {
         { name = "Height", type = "integer", access = "r", summary = "The line height in pixels." },
       },
       statics = {
-        { name = "Create", summary = "Loads a font: an image in any format `Bitmap.Create` reads (glyph boxes framed by palette index 255 in a paletted image, by yellow in a true-colour one, or by the first pixel's colour in one with alpha), or the library's own font files (.fnt, .dat, .txt).",
-          signatures = { { params = { { "path", "string" } }, returns = { "Font" } } },
-          errors = { "\"PATH could not be loaded. (Out of memory or file doesn't exist?)\"" } },
+        { name = "Create", summary = "Loads a font: a TrueType or OpenType file (recognised by its first bytes, whatever its name) drawn at `size` pixels (16 when left out), an image in any format `Bitmap.Create` reads (glyph boxes framed by palette index 255 in a paletted image, by yellow in a true-colour one, or by the first pixel's colour in one with alpha), or the library's own font files (.fnt, .dat, .txt). Other fonts than TrueType ones ignore `size`. Why a file was refused goes to Logs/Debug.log.",
+          signatures = { { params = { { "path", "string" } }, returns = { "Font" } },
+                         { params = { { "path", "string" }, { "size", "integer" } }, returns = { "Font" } } },
+          errors = { "\"PATH could not be loaded. (Out of memory or file doesn't exist?)\"",
+                     "\"font size N is not between 1 and 1024 pixels\"" } },
       },
       methods = {
         { name = "Draw", summary = "Writes one line whose top is at y: `Left` starts it at x, `Right` ends it at x, `Centered` centres it on x. Without a background only the letters are written.",

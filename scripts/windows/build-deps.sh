@@ -7,7 +7,7 @@
 # libraries are static, so the programs ship without DLLs beyond Windows' own.
 #   zlib, libpng, libjpeg-turbo, libogg, libvorbis, FLAC, Opus, libsndfile (with Ogg, Vorbis, FLAC
 #   and Opus), Allegro 4.4 with its PNG, JPEG and Ogg addons (patched for Wine and 64-bit Windows),
-#   Lua 5.1 compiled as C++, TinyXML, GoogleTest.
+#   Lua 5.1 compiled as C++, TinyXML, FreeType (no optional codecs), GoogleTest.
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 CACHE=${TOVIK_WIN_CACHE:-$HOME/.cache/tovik-win}
@@ -83,7 +83,7 @@ fetch() {
     touch "$p/.unpacked"
   )
 }
-packages=(zlib libpng1.6 libjpeg-turbo libogg libvorbis flac opus libsndfile allegro4.4 lua5.1 tinyxml)
+packages=(zlib libpng1.6 libjpeg-turbo libogg libvorbis flac opus libsndfile allegro4.4 lua5.1 tinyxml freetype)
 for p in "${packages[@]}"; do fetch "$p"; done
 
 CMAKE_CROSS=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$HERE/toolchain.cmake" -DTOVIK_WIN_PREFIX="$PREFIX"
@@ -223,6 +223,10 @@ Cflags: -I\${prefix}/include
 PC
 mark_built tinyxml
 fi
+
+# FreeType without the optional libraries: the engine hands it whole font files from memory.
+cmake_build freetype "$SRC/freetype" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 
 # GoogleTest from Debian's own source copy (the googletest package).
 cmake_build googletest /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF

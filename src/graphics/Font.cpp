@@ -12,6 +12,7 @@
 #include "core/Platform.h"
 #include "graphics/Bitmap.h"
 #include "graphics/ImageSurface.h"
+#include "graphics/TrueTypeFont.h"
 #include "media/Media.h"
 
 namespace {
@@ -87,7 +88,13 @@ bool HasExtension(const std::string& path, const char* lowerExtension) {
 // The font in the file, or null. Image fonts go through the media layer like every image:
 // paletted images become 8-bit bitmaps of their indices (index 255 frames the glyph boxes), images
 // with alpha stay 32-bit; they are checked, and only then grabbed.
-FONT* LoadGlyphs(const std::string& path) {
+FONT* LoadGlyphs(const std::string& path, int pixelSize) {
+    if (graphics::IsTrueTypeFile(path)) {
+        std::string why;
+        FONT* glyphs = graphics::LoadTrueTypeFont(path, pixelSize, why);
+        if (!glyphs) media::ReportFile(path, why);
+        return glyphs;
+    }
     if (IsFontFormat(path)) {
         if (HasExtension(path, ".fnt") && !GrxFontIsSound(path)) return nullptr;
         return load_font(path.c_str(), nullptr, nullptr);
@@ -103,7 +110,7 @@ FONT* LoadGlyphs(const std::string& path) {
 
 } // namespace
 
-Font::Font(const std::string& path) : glyphs(LoadGlyphs(path)) {
+Font::Font(const std::string& path, int pixelSize) : glyphs(LoadGlyphs(path, pixelSize)) {
     if (!glyphs) throw Exception(path + " could not be loaded.", "Out of memory or file doesn't exist?");
 }
 
@@ -158,7 +165,8 @@ void Font::WriteJustified(Bitmap& target, const std::string& text, int x1, int x
     const BITMAP* surface = target.Surface();
     if (y >= surface->cb || static_cast<long long>(y) + text_height(glyphs) <= surface->ct) return;
     const auto near = [](long long v) { return v >= -justifyReach && v <= justifyReach; };
-    if (near(x1) && near(x2)) {
+    // TrueType text is UTF-8, which the library's own word splitting does not take apart safely.
+    if (near(x1) && near(x2) && !graphics::IsTrueTypeFont(glyphs)) {
         textout_justify_ex(target.Surface(), glyphs, text.c_str(), x1, x2, y, diff, colour, background);
         return;
     }

@@ -11,7 +11,9 @@ enum class FontDrawType { Left = 0, Right = 1, Centered = 2, Max = 3 };
 
 class Font {
   public:
-    explicit Font(const std::string& path);
+    // `pixelSize` is the size a TrueType or OpenType font is drawn at; other fonts have theirs.
+    explicit Font(const std::string& path, int pixelSize = defaultPixelSize);
+    static constexpr int defaultPixelSize = 16;
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
     ~Font();

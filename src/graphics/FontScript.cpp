@@ -5,6 +5,7 @@
 #include "graphics/Bitmap.h"
 #include "graphics/Font.h"
 #include "graphics/Registration.h"
+#include "graphics/TrueTypeFont.h"
 #include "script/Binding.h"
 #include "script/Geometry.h"
 
@@ -22,9 +23,17 @@ const Font& Self(lua_State* L) {
 }
 int Create(lua_State* L) {
     const std::string path = script::CheckString(L, 1);
+    // The size a TrueType or OpenType font is drawn at; other fonts have their own.
+    int pixelSize = Font::defaultPixelSize;
+    if (!lua_isnoneornil(L, 2)) {
+        pixelSize = script::CheckInt(L, 2);
+        if (pixelSize < graphics::minFontPixels || pixelSize > graphics::maxFontPixels)
+            luaL_error(L, "font size %d is not between %d and %d pixels", pixelSize, graphics::minFontPixels,
+                       graphics::maxFontPixels);
+    }
     std::unique_ptr<Font> font;
     try {
-        font = std::make_unique<Font>(path);
+        font = std::make_unique<Font>(path, pixelSize);
     } catch (const Exception& error) {
         script::RaiseShort(L, error);
     }

@@ -165,4 +165,8 @@ bool LoadSound(const std::string& path, Sound& sound) {
     return true;
 }
 
+void ReportFile(const std::string& path, const std::string& what) {
+    Report(path, what);
+}
+
 } // namespace media

@@ -87,5 +87,7 @@ bool LoadSound(const std::string& path, Sound& sound);
 // set. Returns the previous one.
 using Reporter = std::function<void(const std::string& line)>;
 Reporter SetReporter(Reporter reporter);
+// Sends "<path>: <what>" to the reporter, for other loaders that say what they refused or lacked.
+void ReportFile(const std::string& path, const std::string& what);
 
 } // namespace media
