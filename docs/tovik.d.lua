@@ -103,14 +103,14 @@ function Bitmap:BlitTo(target) end
 ---@param colour? integer
 function Bitmap:Clear(colour) end
 
----Draws the bitmap as a sprite: magenta (255, 0, 255) pixels stay out.
+---Draws the bitmap as a sprite: magenta (255, 0, 255) pixels stay out, and so do the fully transparent pixels of an image loaded with alpha (they are stored as magenta with alpha 0).
 ---Error: "5 arguments is too many/little"
 ---@param target Bitmap
 ---@param at Point
 ---@overload fun(self: Bitmap, target: Bitmap, x: integer, y: integer)
 function Bitmap:Draw(target, at) end
 
----Draws the bitmap as a sprite blended through the current blender.
+---Draws the bitmap as a sprite blended through the current blender (by each pixel's alpha with `Graphics.SetAlphaBlender()`).
 ---Error: "5 arguments are too many/little"
 ---@param target Bitmap
 ---@param at Point
@@ -166,6 +166,48 @@ function Font:DrawJustified(target, x1, x2, y, diff, colour, text) end
 ---@param text string
 ---@return integer
 function Font:Measure(text) end
+
+---A bitmap cut into a grid of equal frames, drawn one frame at a time.
+---@class SpriteSheet
+---@field Frames integer (read-only) How many whole frames the bitmap holds.
+---@field FrameWidth integer (read-only) The width of a frame in pixels.
+---@field FrameHeight integer (read-only) The height of a frame in pixels.
+SpriteSheet = {}
+
+---Cuts the bitmap into frames of frameWidth x frameHeight.
+---Error: "A frame of W x H does not fit the bitmap of W x H. (Frames are at least one pixel and at most the bitmap's size.)"
+---@param bitmap Bitmap
+---@param frameWidth integer
+---@param frameHeight integer
+---@return SpriteSheet
+function SpriteSheet.Create(bitmap, frameWidth, frameHeight) end
+
+---Draws the frame with its top left at (x, y), mask-colour pixels left out, mirrored left to right with flipX and top to bottom with flipY.
+---Error: "Frame N is not in the sheet. (Frames are 0 to LAST.)"
+---Error: "The sprite sheet's bitmap is gone. (It was released.)"
+---@param target Bitmap
+---@param frame integer
+---@param x integer
+---@param y integer
+---@param flipX? boolean
+---@param flipY? boolean
+function SpriteSheet:Draw(target, frame, x, y, flipX, flipY) end
+
+---The same, blended through the current blender.
+---Error: "Frame N is not in the sheet. (Frames are 0 to LAST.)"
+---@param target Bitmap
+---@param frame integer
+---@param x integer
+---@param y integer
+---@param flipX? boolean
+---@param flipY? boolean
+function SpriteSheet:DrawTrans(target, frame, x, y, flipX, flipY) end
+
+---The frame's region of the bitmap, as a new rectangle (x, y, width, height).
+---Error: "Frame N is not in the sheet. (Frames are 0 to LAST.)"
+---@param frame integer
+---@return Rectangle
+function SpriteSheet:Frame(frame) end
 
 ---Colours and blenders.
 ---@class Graphics

@@ -387,6 +387,11 @@ stds.tovik = {
         Triangle = {},
       },
     },
+    SpriteSheet = {
+      fields = {
+        Create = {},
+      },
+    },
     Stage = {
       fields = {
         Create = {},

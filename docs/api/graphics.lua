@@ -39,13 +39,13 @@ screen (see `Graphics.MakeColor`).]],
           errors = { "\"5 arguments is invalid\" (the count includes the bitmap itself)" } },
         { name = "Clear", summary = "Fills the bitmap with the colour, or 0.",
           signatures = { { params = { { "colour?", "integer" } }, returns = {} } } },
-        { name = "Draw", summary = "Draws the bitmap as a sprite: magenta (255, 0, 255) pixels stay out.",
+        { name = "Draw", summary = "Draws the bitmap as a sprite: magenta (255, 0, 255) pixels stay out, and so do the fully transparent pixels of an image loaded with alpha (they are stored as magenta with alpha 0).",
           signatures = {
             { params = { { "target", "Bitmap" }, { "at", "Point" } }, returns = {} },
             { params = { { "target", "Bitmap" }, { "x", "integer" }, { "y", "integer" } }, returns = {} },
           },
           errors = { "\"5 arguments is too many/little\"" } },
-        { name = "DrawTrans", summary = "Draws the bitmap as a sprite blended through the current blender.",
+        { name = "DrawTrans", summary = "Draws the bitmap as a sprite blended through the current blender (by each pixel's alpha with `Graphics.SetAlphaBlender()`).",
           signatures = {
             { params = { { "target", "Bitmap" }, { "at", "Point" } }, returns = {} },
             { params = { { "target", "Bitmap" }, { "x", "integer" }, { "y", "integer" } }, returns = {} },
@@ -94,6 +94,41 @@ screen (see `Graphics.MakeColor`).]],
       },
       metamethods = { { name = "__tostring", summary = "\"font: ADDRESS\"." } },
       errors = { "\"KEY is an invalid index\" for any key but Height" },
+    },
+    {
+      name = "SpriteSheet",
+      summary = "A bitmap cut into a grid of equal frames, drawn one frame at a time.",
+      description = [[
+Frames are numbered row by row from 0: frame n of a sheet whose bitmap holds `c` whole frames a
+row is the one in column `n % c`, row `n // c`. Pixels left over at the right and bottom edges
+belong to no frame. The sheet keeps its bitmap alive; `Frames` follows the bitmap's size.
+`Draw` leaves the mask colour (and the fully transparent pixels of an image with alpha) out;
+`DrawTrans` blends through the current blender, by each pixel's alpha with
+`Graphics.SetAlphaBlender()`. Both are clipped like every drawing call.]],
+      sample = "SpriteSheet.Create(Bitmap.Create(8, 4), 4, 4)",
+      properties = {
+        { name = "Frames", type = "integer", access = "r", summary = "How many whole frames the bitmap holds." },
+        { name = "FrameWidth", type = "integer", access = "r", summary = "The width of a frame in pixels." },
+        { name = "FrameHeight", type = "integer", access = "r", summary = "The height of a frame in pixels." },
+      },
+      statics = {
+        { name = "Create", summary = "Cuts the bitmap into frames of frameWidth x frameHeight.",
+          signatures = { { params = { { "bitmap", "Bitmap" }, { "frameWidth", "integer" }, { "frameHeight", "integer" } }, returns = { "SpriteSheet" } } },
+          errors = { "\"A frame of W x H does not fit the bitmap of W x H. (Frames are at least one pixel and at most the bitmap's size.)\"" } },
+      },
+      methods = {
+        { name = "Draw", summary = "Draws the frame with its top left at (x, y), mask-colour pixels left out, mirrored left to right with flipX and top to bottom with flipY.",
+          signatures = { { params = { { "target", "Bitmap" }, { "frame", "integer" }, { "x", "integer" }, { "y", "integer" }, { "flipX?", "boolean" }, { "flipY?", "boolean" } }, returns = {} } },
+          errors = { "\"Frame N is not in the sheet. (Frames are 0 to LAST.)\"", "\"The sprite sheet's bitmap is gone. (It was released.)\"" } },
+        { name = "DrawTrans", summary = "The same, blended through the current blender.",
+          signatures = { { params = { { "target", "Bitmap" }, { "frame", "integer" }, { "x", "integer" }, { "y", "integer" }, { "flipX?", "boolean" }, { "flipY?", "boolean" } }, returns = {} } },
+          errors = { "\"Frame N is not in the sheet. (Frames are 0 to LAST.)\"" } },
+        { name = "Frame", summary = "The frame's region of the bitmap, as a new rectangle (x, y, width, height).",
+          signatures = { { params = { { "frame", "integer" } }, returns = { "Rectangle" } } },
+          errors = { "\"Frame N is not in the sheet. (Frames are 0 to LAST.)\"" } },
+      },
+      metamethods = { { name = "__tostring", summary = "\"sprite sheet: ADDRESS\"." } },
+      errors = { "\"KEY is an invalid index\" for any key but Frames, FrameWidth and FrameHeight" },
     },
     {
       name = "Graphics",

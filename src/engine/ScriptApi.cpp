@@ -40,6 +40,7 @@ void RegisterScriptApi(lua_State* L) {
         RegisterScreenClass,
         RegisterScreenyClass,
         RegisterSMapTileClass,
+        RegisterSpriteSheetClass,
         RegisterSTableClass,
         RegisterStageClass,
         RegisterStateClass,

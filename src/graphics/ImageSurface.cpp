@@ -10,8 +10,11 @@ namespace graphics {
 namespace {
 
 // Turns rows of red, green, blue, alpha bytes into the library's 32-bit pixels, which may be the
-// same memory. Opaque images leave the alpha byte 0, as the library's own colours do.
-void PackRows(const std::uint8_t* rgba, BITMAP* surface, int firstRow, int rows, bool alpha) {
+// same memory. Opaque images leave the alpha byte 0, as the library's own colours do. With
+// `maskTransparent`, a fully transparent pixel becomes the mask colour, which masked drawing skips
+// and which, with alpha 0, blends to nothing.
+void PackRows(const std::uint8_t* rgba, BITMAP* surface, int firstRow, int rows, bool alpha,
+              bool maskTransparent) {
     const unsigned red = _rgb_r_shift_32, green = _rgb_g_shift_32, blue = _rgb_b_shift_32,
                    opacity = _rgb_a_shift_32;
     const std::size_t w = static_cast<std::size_t>(surface->w);
@@ -20,7 +23,8 @@ void PackRows(const std::uint8_t* rgba, BITMAP* surface, int firstRow, int rows,
         auto* out = reinterpret_cast<std::uint32_t*>(surface->line[y]);
         for (std::size_t x = 0; x < w; ++x, p += 4) {
             const std::uint32_t r = p[0], g = p[1], b = p[2], a = alpha ? p[3] : 0;
-            out[x] = r << red | g << green | b << blue | a << opacity;
+            out[x] = alpha && maskTransparent && a == 0 ? MASK_COLOR_32
+                                                        : r << red | g << green | b << blue | a << opacity;
         }
     }
 }
@@ -34,7 +38,7 @@ bool Contiguous(const BITMAP* surface) {
 
 } // namespace
 
-BITMAP* MakeSurface(const media::Image& image, bool alphaAt32Bits, bool indices) {
+BITMAP* MakeSurface(const media::Image& image, bool alphaAt32Bits, bool indices, bool maskTransparent) {
     const int w = image.width, h = image.height;
     if (indices && !image.indices.empty()) {
         BITMAP* surface = create_bitmap_ex(8, w, h);
@@ -46,7 +50,7 @@ BITMAP* MakeSurface(const media::Image& image, bool alphaAt32Bits, bool indices)
     const bool alpha = image.hasAlpha;
     if (get_color_depth() == 32 || (alphaAt32Bits && alpha)) {
         BITMAP* surface = create_bitmap_ex(32, w, h);
-        if (surface) PackRows(image.rgba.data(), surface, 0, h, alpha);
+        if (surface) PackRows(image.rgba.data(), surface, 0, h, alpha, maskTransparent);
         return surface;
     }
     // Other depths: the library converts from 32 bits (its colour mapping, mask colour and all),
@@ -61,7 +65,7 @@ BITMAP* MakeSurface(const media::Image& image, bool alphaAt32Bits, bool indices)
     }
     for (int y = 0; y < h; y += stripRows) {
         const int rows = std::min(stripRows, h - y);
-        PackRows(image.rgba.data(), strip, y, rows, alpha);
+        PackRows(image.rgba.data(), strip, y, rows, alpha, maskTransparent);
         blit(strip, surface, 0, 0, 0, y, w, rows);
     }
     destroy_bitmap(strip);
@@ -71,7 +75,7 @@ BITMAP* MakeSurface(const media::Image& image, bool alphaAt32Bits, bool indices)
 BITMAP* LoadSurface(const std::string& path) {
     media::Image image;
     if (get_color_depth() != 32)
-        return media::LoadImage(path, image) ? MakeSurface(image, false, false) : nullptr;
+        return media::LoadImage(path, image) ? MakeSurface(image, false, false, true) : nullptr;
     BITMAP* surface = nullptr;
     const media::Place place = [&surface](int w, int h) -> std::uint8_t* {
         if (surface) destroy_bitmap(surface);
@@ -90,9 +94,9 @@ BITMAP* LoadSurface(const std::string& path) {
     // pixels, and they are copied as any image's.
     if (!surface || image.rgba.data() != surface->line[0]) {
         if (surface) destroy_bitmap(surface);
-        return MakeSurface(image, false, false);
+        return MakeSurface(image, false, false, true);
     }
-    PackRows(image.rgba.data(), surface, 0, surface->h, image.hasAlpha);
+    PackRows(image.rgba.data(), surface, 0, surface->h, image.hasAlpha, true);
     return surface;
 }
 

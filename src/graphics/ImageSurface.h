@@ -10,11 +10,13 @@ namespace graphics {
 
 // A new library bitmap of the image at the current colour depth (alpha kept at 32 bits when the
 // image has it). With `alphaAt32Bits`, an image with alpha is made 32-bit whatever the depth;
-// with `indices`, a paletted image becomes an 8-bit bitmap of its palette indices. Null when the
-// library has no memory.
-BITMAP* MakeSurface(const media::Image& image, bool alphaAt32Bits, bool indices);
+// with `indices`, a paletted image becomes an 8-bit bitmap of its palette indices. With
+// `maskTransparent`, fully transparent pixels of an image with alpha become the mask colour, so
+// that masked drawing leaves them out. Null when the library has no memory.
+BITMAP* MakeSurface(const media::Image& image, bool alphaAt32Bits, bool indices,
+                    bool maskTransparent = false);
 
-// The image file as a new library bitmap, the same as MakeSurface(image, false, false) of its
+// The image file as a new library bitmap, the same as MakeSurface(image, false, false, true) of its
 // decoded image; null when it is refused (the media layer reports why) or the library has no
 // memory. At 32 bits the pixels are decoded straight into the bitmap's rows.
 BITMAP* LoadSurface(const std::string& path);

@@ -6,6 +6,7 @@ namespace script {
 
 void RegisterBitmapClass(lua_State* L);
 void RegisterFontClass(lua_State* L);
+void RegisterSpriteSheetClass(lua_State* L);
 void RegisterGraphicsTable(lua_State* L);
 
 } // namespace script

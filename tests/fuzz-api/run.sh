@@ -14,6 +14,10 @@ rm -rf "$GAME/Content/Lua" "$GAME/Data"
 cp -r "$here/game/Content/Lua" "$GAME/Content/Lua"
 cp -r "$here/game/Data" "$GAME/Data"
 mkdir -p "$GAME/Scratch" "$GAME/Logs"
+# A TrueType face, whole and cut short.
+face=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+cp "$face" "$GAME/Content/Fonts/Face.ttf"
+head -c 20000 "$face" > "$GAME/Content/Fonts/Cut.ttf"
 # The classes and members come from the API description, so new classes are fuzzed without edits.
 lua5.1 "$here/apilist.lua" "$GAME/Content/Lua/Game/Api.lua" "$root"/docs/api/*.lua || exit 1
 

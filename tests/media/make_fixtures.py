@@ -374,5 +374,11 @@ for name, parts in [("chained.oga", ["vorbis.oga", "vorbis-reversed.oga"]),
     open(path(name), "wb").write(b"".join(open(path(part), "rb").read() for part in parts))
 sound_reference("chained.oga", 16, 2, sox_decoded("vorbis.oga") + sox_decoded("vorbis-reversed.oga"), 2)
 
+# ---------------------------------------------------------------------------- sprite sheet
+# 3 x 2 frames of 4 x 3 with alpha 0, 128 and 255; each pixel's colour says where it is.
+sheet = Image.new("RGBA", (12, 6))
+sheet.putdata([(x * 20, y * 40, 100, (0, 128, 255, 255)[(x + y) % 4]) for y in range(6) for x in range(12)])
+sheet.save(path("sheet.png"))
+
 open(path("images.txt"), "w").write("\n".join(images) + "\n")
 open(path("sounds.txt"), "w").write("\n".join(sounds) + "\n")

@@ -21,6 +21,7 @@ const std::pair<const char*, const char*> samples[] = {
     {"Bitmap", "Bitmap.Create(16, 8)"},
     {"Font", "Font.Create('" TOVIK_FONT_PCX "')"},
     {"Graphics", "Graphics"},
+    {"SpriteSheet", "SpriteSheet.Create(Bitmap.Create(12, 6), 4, 3)"},
     {"State", "State.Create()"},
     {"STable", "(function() Game.Options.t = {a = 1} return Game.Options.t end)()"},
     {"Sample", "Sample.Create(8000, 64, 1, SampleWave.Sine, 128, 100, {440, 880})"},

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "Environment.h"
+#include "MediaFixtures.h"
 #include "ScriptFixture.h"
 #include "graphics/Bitmap.h"
 #include "graphics/ImageSurface.h"
@@ -22,19 +23,6 @@
 #endif
 
 namespace {
-
-// The fixtures are made once per run by the fixture script, or, where this program cannot start it
-// (the Windows build under Wine), read from the folder TOVIK_MEDIA_FIXTURES names, made beforehand.
-std::string Fixtures() {
-    if (const char* made = std::getenv("TOVIK_MEDIA_FIXTURES"); made && *made) return made;
-    static TempFolder folder;
-    static const bool made =
-        std::system(
-            ("'" TOVIK_PYTHON "' '" TOVIK_SOURCE_ROOT "/tests/media/make_fixtures.py' '" + folder.path + "'")
-                .c_str()) == 0;
-    if (!made) ADD_FAILURE() << "the fixture script failed (needs ImageMagick, sox and python3-pil)";
-    return folder.path;
-}
 
 std::vector<std::string> Lines(const std::string& path) {
     std::vector<std::string> lines;
@@ -81,7 +69,8 @@ TEST(Media, ImagesOfEveryFormatMatchTheirReferenceDecode) {
                                     << int(static_cast<unsigned char>(expected[8 + worstAt]));
 
         // The bitmap a script gets, decoded straight into its rows, holds the same pixels; alpha
-        // stays 0 in opaque images, as in the library's own colours.
+        // stays 0 in opaque images, as in the library's own colours, and fully transparent pixels
+        // are the mask colour.
         BITMAP* surface = graphics::LoadSurface(dir + name);
         ASSERT_NE(surface, nullptr);
         ASSERT_EQ(bitmap_color_depth(surface), 32);
@@ -93,6 +82,10 @@ TEST(Media, ImagesOfEveryFormatMatchTheirReferenceDecode) {
                 const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
                 const int pixel = getpixel(surface, x, y);
                 const int alpha = image.hasAlpha ? p[3] : 0;
+                if (image.hasAlpha && alpha == 0) {
+                    wrong += pixel != MASK_COLOR_32;
+                    continue;
+                }
                 if (getr32(pixel) != p[0] || getg32(pixel) != p[1] || getb32(pixel) != p[2] ||
                     geta32(pixel) != alpha)
                     ++wrong;

@@ -59,6 +59,7 @@ local strings = {
     "..", ".", "/", "*", "*.*", "[", "?", "~", "../../../../../../../../../../tmp", "Logs",
     "Scratch/", "Scratch/a.state", "Scratch/b.xml", "Scratch/c.map", "Scratch/d.sheet", "Scratch/e.wav",
     "Scratch/\0hidden", "Data/Game/Options.state", "Content/Fonts/Font.pcx", "Content/Fonts/Missing.pcx",
+    "Content/Fonts/Face.ttf", "Content/Fonts/Cut.ttf",
     "Content/Lua/Game/Game.lua", "nil", "true", "0", "-1", "1e999", "0x10", " 12 ",
 }
 local longString = string.rep("%s\0x", 1400)
