@@ -624,7 +624,7 @@ function Sample:Stop() end
 ---@param path string
 function Sample:SaveToFile(path) end
 
----One playing field: a map drawn through a camera, shaders that recolour the visible cells and the object manager, driven by a stage script. The script file N.lua defines a table N with Map, TileSheet, Shaders, TileWidth, TileHeight, CameraWidth, CameraHeight and the functions Initialize(self, stage), Update(self, elapsed) and Draw(self, target, point).
+---One playing field: a map drawn through a camera, shaders that recolour the visible cells and the object manager, driven by a stage script. The script file N.lua defines a table N with Map, TileSheet, Shaders, TileWidth, TileHeight, CameraWidth, CameraHeight, optionally TileImage, and the functions Initialize(self, stage), Update(self, elapsed) and Draw(self, target, point).
 ---@class Stage
 ---@field Objector Objector (read-only) The stage's object manager; it stops working once the stage is gone.
 ---@field TileWidth integer (read-only) The pixel width of a drawn cell.
@@ -681,7 +681,7 @@ function Stage:MoveCamera(dx, dy) end
 ---@param point Point
 function Stage:SetCameraXY(point) end
 
----Reads the script table again: a new Map or TileSheet replaces the old one (which goes once nothing uses it; the view keeps the map and sheet of creation), listed shaders are appended again, sizes are stored.
+---Reads the script table again: TileImage is read again (nil removes the art), a new Map or TileSheet replaces the old one (which goes once nothing uses it; the view keeps the map and sheet of creation), listed shaders are appended again, sizes are stored.
 ---Error: "Width is less than one.\nLogic error?"
 ---Error: "Height is less than one.\nLogic error?"
 ---Error: "Expect me to index a non-table?\nLogic error?"

@@ -5,7 +5,20 @@ return {
     {
       name = "Stage",
       sample = "Stage.Create(State.Create(), SampleFiles.stage)",
-      summary = "One playing field: a map drawn through a camera, shaders that recolour the visible cells and the object manager, driven by a stage script. The script file N.lua defines a table N with Map, TileSheet, Shaders, TileWidth, TileHeight, CameraWidth, CameraHeight and the functions Initialize(self, stage), Update(self, elapsed) and Draw(self, target, point).",
+      summary = "One playing field: a map drawn through a camera, shaders that recolour the visible cells and the object manager, driven by a stage script. The script file N.lua defines a table N with Map, TileSheet, Shaders, TileWidth, TileHeight, CameraWidth, CameraHeight, optionally TileImage, and the functions Initialize(self, stage), Update(self, elapsed) and Draw(self, target, point).",
+      description = [[
+`TileImage` (a path, loaded with its alpha at every colour depth, or a `Bitmap`, which the stage
+then keeps) gives the cells art: tile n draws the n-th TileWidth x TileHeight region of the image,
+counted row by row from 0, over the cell's colours, its mask-colour and fully transparent pixels
+left out and the others blended by their alpha. With tile art, a cell whose two colours both have
+alpha 0 fills nothing, so where its art is transparent what was drawn before the stage shows
+through: colours made with `Graphics.MakeColor(r, g, b)` (and every colour below 32 bits) have
+alpha 0, so only colours made with an alpha above 0 fill a cell under art, and cells off the map
+stay opaque black. A shader's colours are then the cell's background under the art (give one an
+alpha to show it). Animated tiles animate the art. A tile with no whole region in the image shows
+its colours only. Without TileImage the view is drawn exactly as before. A `Bitmap` given as the
+tile image and released by hand makes `Draw` fail with "The stage's tile image is gone.\nIt was
+released."]],
       properties = {
         { name = "Objector", type = "Objector", access = "r", summary = "The stage's object manager; it stops working once the stage is gone." },
         { name = "TileWidth", type = "integer", access = "r", summary = "The pixel width of a drawn cell." },
@@ -46,7 +59,7 @@ return {
           signatures = { { params = { { "dx", "integer" }, { "dy", "integer" } }, returns = {} } } },
         { name = "SetCameraXY", summary = "Puts the camera's top-left cell at the point.",
           signatures = { { params = { { "point", "Point" } }, returns = {} } } },
-        { name = "Synchronize", summary = "Reads the script table again: a new Map or TileSheet replaces the old one (which goes once nothing uses it; the view keeps the map and sheet of creation), listed shaders are appended again, sizes are stored.",
+        { name = "Synchronize", summary = "Reads the script table again: TileImage is read again (nil removes the art), a new Map or TileSheet replaces the old one (which goes once nothing uses it; the view keeps the map and sheet of creation), listed shaders are appended again, sizes are stored.",
           signatures = { { params = {}, returns = {} } },
           errors = {
             "\"Width is less than one.\\n" .. logic .. "\"",

@@ -224,9 +224,12 @@ PC
 mark_built tinyxml
 fi
 
-# FreeType without the optional libraries: the engine hands it whole font files from memory.
-cmake_build freetype "$SRC/freetype" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+# FreeType without the optional libraries (the engine hands it whole font files from memory), but
+# with the prefix's zlib: without it, its gzip module carries a copy of zlib's own functions,
+# which clash with zlib's when both are linked.
+cmake_build freetype "$SRC/freetype" -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
+  -DZLIB_INCLUDE_DIR="$PREFIX/include" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+  -DFT_DISABLE_BROTLI=ON
 
 # GoogleTest from Debian's own source copy (the googletest package).
 cmake_build googletest /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF

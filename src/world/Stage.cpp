@@ -13,6 +13,7 @@
 #include "world/Objector.h"
 #include "world/Shader.h"
 #include "world/StageView.h"
+#include "world/TileArt.h"
 #include "world/TileSheet.h"
 
 namespace {
@@ -76,7 +77,15 @@ Stage::~Stage() {
     view.reset();
     animated.reset();
     sheet.reset();
+    tileArt.reset();
+    if (tileImageReference != LUA_NOREF) luaL_unref(state, LUA_REGISTRYINDEX, tileImageReference);
     if (stateReference != LUA_NOREF) luaL_unref(state, LUA_REGISTRYINDEX, stateReference);
+}
+
+void Stage::SetTileArt(std::unique_ptr<TileArt> art, int imageReference) {
+    tileArt = std::move(art);
+    if (tileImageReference != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, tileImageReference);
+    tileImageReference = imageReference;
 }
 
 State* Stage::GetState() const {
@@ -194,6 +203,26 @@ void Stage::Synchronize() {
         }
     }
 
+    // The tile art: a path the stage loads, or a Bitmap it keeps; none when nil.
+    field("TileImage");
+    if (lua_isnil(state, -1)) {
+        SetTileArt(nullptr, LUA_NOREF);
+    } else if (lua_type(state, -1) == LUA_TSTRING) {
+        SetTileArt(std::make_unique<TileArt>(script::CheckString(state, -1)), LUA_NOREF);
+    } else {
+        const script::Box* box = script::ToBox(state, -1, "Bitmap");
+        if (!box || script::IsStale(box))
+            script::ThrowFieldError(state, -1, path, name, "TileImage", "string or Bitmap");
+        auto art = std::make_unique<TileArt>(*static_cast<const Bitmap*>(box->object));
+        lua_pushvalue(state, -1);
+        const int imageReference = luaL_ref(state, LUA_REGISTRYINDEX);
+        if (!self.Alive()) {
+            luaL_unref(state, LUA_REGISTRYINDEX, imageReference);
+            FailDestroyed();
+        }
+        SetTileArt(std::move(art), imageReference);
+    }
+
     // A field that must be a number, named with the file and table when it is not.
     const auto number = [&](const char* key) {
         field(key);
@@ -241,7 +270,7 @@ void Stage::Draw(Bitmap& target, std::int32_t x, std::int32_t y) {
         if (life.Alive()) shader->Run(*view);
     }
     if (!self.Alive() || !targetLife.Alive()) return;
-    view->Draw(target, x, y, tileWidth, tileHeight);
+    view->Draw(target, x, y, tileWidth, tileHeight, tileArt.get());
 
     script::PushObject(state, &target, true, "Bitmap");
     script::PushPoint(state, Point{x, y});

@@ -20,6 +20,7 @@ class Objector;
 class Shader;
 class StageView;
 class State;
+class TileArt;
 class TileSheet;
 
 // Everything that runs scripts is called from inside a script call (a binding): failed lookups and
@@ -42,9 +43,9 @@ class Stage {
     // scripts; the stage keeps that box alive.
     void Create(int state, const std::string& path);
 
-    // Reads Map, Shaders, TileSheet, TileWidth, TileHeight, CameraWidth and CameraHeight from the
-    // script table. A map or tile sheet replaced here is destroyed unless the animated map still
-    // shows it; shaders listed are appended to the list.
+    // Reads Map, Shaders, TileSheet, TileImage (optional: a path or a Bitmap), TileWidth,
+    // TileHeight, CameraWidth and CameraHeight from the script table. A map or tile sheet replaced here is
+    // destroyed unless the animated map still shows it; shaders listed are appended to the list.
     void Synchronize();
 
     // Advances the animated map, calls the script's Update, runs the objects' update pass.
@@ -84,6 +85,8 @@ class Stage {
     bool CallScript(const char* function, bool optional, int arguments);
     // Pushes the script table. Returns false when the stage died meanwhile.
     bool PushScriptTable();
+    // Replaces the tile art (null for none) and the reference that keeps its bitmap.
+    void SetTileArt(std::unique_ptr<TileArt> art, int imageReference);
     // Throws when the view and the animated map are not built yet.
     void RequireBuilt() const;
 
@@ -94,6 +97,8 @@ class Stage {
     std::unique_ptr<StageView> view;
     std::unique_ptr<AnimatedMap> animated;
     std::vector<std::unique_ptr<Shader>> shaders;
+    std::unique_ptr<TileArt> tileArt;
+    int tileImageReference = LUA_NOREF; // the Bitmap box given as TileImage, kept alive
     int reference = LUA_NOREF;
     int stateReference = LUA_NOREF;
     State* state = nullptr;

@@ -8,6 +8,7 @@
 #include "graphics/Bitmap.h"
 #include "graphics/Graphics.h"
 #include "world/AnimatedMap.h"
+#include "world/TileArt.h"
 
 namespace {
 
@@ -54,11 +55,13 @@ StageView::StageView(std::int32_t columns, std::int32_t rows)
         throw Exception("The camera is too large for a stage view.", "Out of memory?");
     cells.assign(static_cast<std::size_t>(this->columns) * static_cast<std::size_t>(this->rows),
                  SMapTile::Black());
+    tiles.assign(cells.size(), -1);
 }
 
 void StageView::Fill(const AnimatedMap& map, std::int32_t cameraX, std::int32_t cameraY) {
     const SMapTile black = SMapTile::Black();
     std::fill(cells.begin(), cells.end(), black);
+    std::fill(tiles.begin(), tiles.end(), -1);
     const TileSheet& sheet = map.Sheet();
     // Only the columns and rows that fall on the map; the rest stay black.
     const std::int64_t firstX = std::max<std::int64_t>(0, -std::int64_t{cameraX});
@@ -67,9 +70,10 @@ void StageView::Fill(const AnimatedMap& map, std::int32_t cameraX, std::int32_t 
     const std::int64_t lastY = std::min<std::int64_t>(rows, std::int64_t{map.Height()} - cameraY);
     for (std::int64_t x = firstX; x < lastX; ++x) {
         for (std::int64_t y = firstY; y < lastY; ++y) {
-            const TileSheetTile& tile = SheetTile(
-                sheet,
-                map.At(static_cast<std::int32_t>(cameraX + x), static_cast<std::int32_t>(cameraY + y)).tile);
+            const std::int32_t number =
+                map.At(static_cast<std::int32_t>(cameraX + x), static_cast<std::int32_t>(cameraY + y)).tile;
+            const TileSheetTile& tile = SheetTile(sheet, number);
+            tiles[static_cast<std::size_t>(x + y * columns)] = number;
             cells[static_cast<std::size_t>(x + y * columns)] =
                 SMapTile{tile.borderRed, tile.borderGreen, tile.borderBlue, tile.borderAlpha,
                          tile.innerRed,  tile.innerGreen,  tile.innerBlue,  tile.innerAlpha};
@@ -78,7 +82,7 @@ void StageView::Fill(const AnimatedMap& map, std::int32_t cameraX, std::int32_t 
 }
 
 void StageView::Draw(Bitmap& target, std::int32_t x, std::int32_t y, std::int32_t tileWidth,
-                     std::int32_t tileHeight) const {
+                     std::int32_t tileHeight, const TileArt* art) const {
     BITMAP* surface = target.Surface();
     for (std::int64_t column = 0; column < columns; ++column) {
         for (std::int64_t row = 0; row < rows; ++row) {
@@ -87,8 +91,13 @@ void StageView::Draw(Bitmap& target, std::int32_t x, std::int32_t y, std::int32_
             const std::int64_t top = y + row * tileHeight;
             const int x1 = Pixel(left), y1 = Pixel(top);
             const int x2 = Pixel(left + tileWidth - 1), y2 = Pixel(top + tileHeight - 1);
-            rectfill(surface, x1, y1, x2, y2, cell.Inner());
-            rect(surface, x1, y1, x2, y2, cell.Border());
+            if (!art || cell.innerAlpha != 0 || cell.borderAlpha != 0) {
+                rectfill(surface, x1, y1, x2, y2, cell.Inner());
+                rect(surface, x1, y1, x2, y2, cell.Border());
+            }
+            if (art)
+                art->Draw(surface, tiles[static_cast<std::size_t>(column + row * columns)], left, top,
+                          tileWidth, tileHeight);
         }
     }
 }

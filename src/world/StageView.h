@@ -8,6 +8,7 @@
 
 class AnimatedMap;
 class Bitmap;
+class TileArt;
 
 // One view cell: a border and an inner colour held as components, converted like a tile's.
 struct SMapTile {
@@ -51,8 +52,10 @@ class StageView {
 
     // Every cell as a tileWidth x tileHeight rectangle filled with its inner colour and outlined
     // in its border colour, cell (0, 0) at (x, y); clipped to the target's clipping rectangle.
-    void Draw(Bitmap& target, std::int32_t x, std::int32_t y, std::int32_t tileWidth,
-              std::int32_t tileHeight) const;
+    // With tile art, each cell then draws its tile's region of the art over its colours, and a
+    // cell whose two colours are both fully transparent fills nothing.
+    void Draw(Bitmap& target, std::int32_t x, std::int32_t y, std::int32_t tileWidth, std::int32_t tileHeight,
+              const TileArt* art = nullptr) const;
 
     // Guards script boxes of the cells.
     Lifeline lifeline;
@@ -61,4 +64,5 @@ class StageView {
     std::int32_t columns;
     std::int32_t rows;
     std::vector<SMapTile> cells;
+    std::vector<std::int32_t> tiles; // the tile number each cell shows, -1 off the map
 };

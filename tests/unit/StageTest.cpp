@@ -1,8 +1,10 @@
 // Stages driven from scripts: creation and synchronisation, the camera, shaders over the view,
 // the order of drawing, the ownership of maps and tile sheets, and what is left once a stage goes.
+#include <array>
 #include <fstream>
 
 #include "GraphicsFixture.h"
+#include "MediaFixtures.h"
 
 namespace {
 
@@ -434,6 +436,90 @@ TEST_F(StageTest, WhatACoroutineMakesLivesOnTheMainThread) {
     Ok("Setup.OnUpdate = nil S = NewStage({ OnUpdate = function() coroutine.yield() end })");
     EXPECT_NE(Eval("select(2, coroutine.resume(coroutine.create(function() S:Update(1) end)))").find("yield"),
               std::string::npos);
+}
+
+TEST_F(StageTest, TileArtDrawsOverTheCellsAndEmptyCellsShowTheBackground) {
+    // sheet.png (12 x 6) holds six 4 x 3 tiles: pixel (x, y) is (20x, 40y, 100) at alpha 0, 128,
+    // 255, 255 by (x + y) mod 4. A 3 x 2 map of tiles 0 to 5 through a 4 x 2 camera (column 3 is
+    // off the map) over a background. Odd tiles have opaque colours at 32 bits; even ones, and every
+    // tile at 16 bits (where colours carry no alpha), have none, so the background shows.
+    const auto art = [](int x, int y) {
+        static const int alphas[] = {0, 128, 255, 255};
+        return std::array<int, 4>{x * 20, y * 40, 100, alphas[(x + y) % 4]};
+    };
+    for (const int depth : {32, 16}) {
+        SCOPED_TRACE(depth);
+        set_color_depth(depth);
+        Ok(std::string("BG = Graphics.MakeColor(30, 90, 150) ") +
+           (depth == 32
+                ? "function Colour(n, r) return Graphics.MakeColor(r, 20, 30, n % 2 == 1 and 255 or 0) end "
+                : "function Colour(n, r) return Graphics.MakeColor(r, 20, 30) end ") +
+           "local sheet = TileSheet.Create() "
+           "for n = 0, 5 do sheet:Add(TileSheetTile.Create(Colour(n, 10 + n), Colour(n, 100 + n), n)) end "
+           "sheet[0].Next, sheet[0].Speed = 1, 0.5 "
+           "Back = Bitmap.Create(16, 6, BG) "
+           "S = NewStage({ Map = MakeMap(3, 2), TileSheet = sheet, TileWidth = 4, TileHeight = 3, "
+           "CameraWidth = 4, CameraHeight = 2, TileImage = '" +
+           Fixtures() + "sheet.png' }) S:Draw(Back, At)");
+        BITMAP* back = Surface("Back");
+        const int bg = makecol(30, 90, 150);
+        // What cell (c, r) showing tile n leaves at pixel (x, y).
+        const auto expected = [&](int x, int y, int n) -> std::array<int, 3> {
+            if (x >= 12) return {0, 0, 0}; // off the map: a black cell, no art
+            std::array<int, 3> base{getr(bg), getg(bg), getb(bg)};
+            if (depth == 32 && n % 2 == 1) {
+                const bool edge = x % 4 == 0 || x % 4 == 3 || y % 3 == 0 || y % 3 == 2;
+                base = {(edge ? 10 : 100) + n, 20, 30};
+            }
+            const auto a = art(n % 3 * 4 + x % 4, n / 3 * 3 + y % 3);
+            for (int i = 0; i < 3; ++i)
+                base[i] = (a[i] * a[3] + base[i] * (255 - a[3]) + 127) / 255;
+            return base;
+        };
+        const auto worst = [&](int firstTile) {
+            int largest = 0;
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const int n = x / 4 + 3 * (y / 3) == 0 ? firstTile : x / 4 + 3 * (y / 3);
+                    const auto want = expected(x, y, n);
+                    const int pixel = getpixel(back, x, y);
+                    largest = std::max({largest, std::abs(getr(pixel) - want[0]),
+                                        std::abs(getg(pixel) - want[1]), std::abs(getb(pixel) - want[2])});
+                }
+            return largest;
+        };
+        const int tolerance = depth == 32 ? 1 : 8;
+        EXPECT_LE(worst(0), tolerance);
+        // The animated tile 0 turns into tile 1: its cell shows tile 1's colours and art.
+        Ok("S:Update(1) Back:Clear(BG) S:Draw(Back, At)");
+        back = Surface("Back");
+        EXPECT_LE(worst(1), tolerance);
+        Ok("S = nil Setup = nil collectgarbage() collectgarbage()");
+        set_color_depth(32);
+    }
+}
+
+TEST_F(StageTest, TileArtFromABitmapAndWhatItRefuses) {
+    // A script's bitmap as the art: the stage keeps it; released by hand, drawing fails cleanly.
+    Ok("local art = Bitmap.Create(8, 4, Graphics.MakeColor(0, 0, 255)) "
+       "art:DrawPrimitive(Rectangle.Create(0, 0, 3, 3), PrimitiveMode.Filled, Graphics.MakeColor(255, 0, "
+       "255)) "
+       "S = NewStage({ TileImage = art }) art = nil collectgarbage() collectgarbage() S:Draw(Target, At)");
+    // Tile 0 is the mask colour (its cell's colours show), tile 1 blue; tiles 2 and 3 have no region.
+    EXPECT_EQ(Pixel(1, 1), Colour("I(0)"));
+    EXPECT_EQ(Pixel(5, 1), makecol(0, 0, 255));
+    EXPECT_EQ(Pixel(1, 5), Colour("I(2)"));
+    Ok("local art = Bitmap.Create(8, 4) S = NewStage({ TileImage = art }) getmetatable(art).__gc(art)");
+    EXPECT_EQ(Message("S:Draw(Target, At)"), "The stage's tile image is gone.\nIt was released.");
+    EXPECT_NE(Message("NewStage({ TileImage = 5 })")
+                  .find("Field.lua: Field.TileImage must be a string or Bitmap, got number"),
+              std::string::npos);
+    EXPECT_NE(Message("NewStage({ TileImage = 'missing.png' })").find("Couldn't load bitmap: missing.png"),
+              std::string::npos);
+    // Without it, nothing changes (the other tests), and nil after art removes the art.
+    Ok("S = NewStage({ TileImage = Bitmap.Create(8, 4, Graphics.MakeColor(0, 0, 255)) }) "
+       "Hooks.Table.TileImage = nil S:Synchronize() S:Draw(Target, At)");
+    EXPECT_EQ(Pixel(5, 1), Colour("I(1)"));
 }
 
 TEST_F(StageTest, AMapTooLargeToAnimateIsTheAllocationError) {
