@@ -43,6 +43,7 @@ struct Face {
     std::unordered_map<std::uint32_t, Glyph> glyphs;
     std::size_t cachedBytes = 0;
     std::set<std::uint32_t> reported;
+    std::unordered_map<std::uint64_t, int> kerns; // by the pair of glyph indices
 
     ~Face() {
         if (face) FT_Done_Face(face);
@@ -109,11 +110,17 @@ const Glyph& GlyphFor(Face& face, std::uint32_t codePoint) {
     return glyph;
 }
 
-int Kerning(const Face& face, FT_UInt previous, FT_UInt next) {
+int Kerning(Face& face, FT_UInt previous, FT_UInt next) {
     if (!face.kerning || previous == 0 || next == 0) return 0;
+    const std::uint64_t pair = static_cast<std::uint64_t>(previous) << 32 | next;
+    if (auto found = face.kerns.find(pair); found != face.kerns.end()) return found->second;
     FT_Vector delta{};
-    if (FT_Get_Kerning(face.face, previous, next, FT_KERNING_DEFAULT, &delta) != 0) return 0;
-    return static_cast<int>(delta.x >> 6);
+    const int kern = FT_Get_Kerning(face.face, previous, next, FT_KERNING_DEFAULT, &delta) == 0
+                         ? static_cast<int>(delta.x >> 6)
+                         : 0;
+    if (face.kerns.size() > 65536) face.kerns.clear();
+    face.kerns.emplace(pair, kern);
+    return kern;
 }
 
 // Calls `each(glyph, penX)` for every glyph of the text, with the pen kerned; returns the width.
@@ -148,6 +155,28 @@ void Blit(BITMAP* target, const Glyph& glyph, long long x, long long y, int colo
                     x1 = std::min<long long>(left + glyph.width, target->cr);
     const long long y0 = std::max<long long>(top, target->ct),
                     y1 = std::min<long long>(top + glyph.height, target->cb);
+    if (depth == 32 && is_memory_bitmap(target)) {
+        // Memory bitmaps at 32 bits, the usual target: straight into the rows.
+        const std::uint32_t over = static_cast<std::uint32_t>(colour);
+        for (long long py = y0; py < y1; ++py) {
+            const unsigned char* row = glyph.coverage.data() + (py - top) * glyph.width;
+            auto* out = reinterpret_cast<std::uint32_t*>(target->line[py]);
+            for (long long px = x0; px < x1; ++px) {
+                const unsigned coverage = row[px - left];
+                if (coverage == 0) continue;
+                if (coverage == 255) {
+                    out[px] = over;
+                    continue;
+                }
+                const std::uint32_t under = out[px];
+                std::uint32_t mixed = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    mixed |= Mix((over >> shift) & 255, (under >> shift) & 255, coverage) << shift;
+                out[px] = mixed;
+            }
+        }
+        return;
+    }
     const unsigned r = getr_depth(depth, colour), g = getg_depth(depth, colour),
                    b = getb_depth(depth, colour);
     for (long long py = y0; py < y1; ++py) {
