@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs fuzz targets over the saved corpus and whatever they find.
-#   fuzz/run.sh BUILD_FOLDER SECONDS [TARGET...]   (targets: state map tilesheet controls bitmap font sound
+#   fuzz/run.sh BUILD_FOLDER SECONDS [TARGET...]   (targets: state map tilesheet controls bitmap font truetype sound
 #                                                   png jpeg bmp tga pcx lbm)
 # Each target runs for SECONDS (one after the other; FUZZ_PARALLEL=1 runs them all at once),
 # reading fuzz/corpus/<target> and adding what it finds to BUILD_FOLDER/runs/<target>/corpus.
@@ -12,7 +12,7 @@ seconds=${2:?usage: fuzz/run.sh BUILD_FOLDER SECONDS [TARGET...]}
 shift 2
 root="$(cd "$(dirname "$0")" && pwd)"
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(state map tilesheet controls bitmap font sound png jpeg bmp tga pcx lbm)
+[ ${#targets[@]} -eq 0 ] && targets=(state map tilesheet controls bitmap font truetype sound png jpeg bmp tga pcx lbm)
 
 run_one() {
   local t=$1 dir="$build/runs/$1"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Fetches the Debian sources of the libraries the file loaders hand bytes to (the XML parser,
-# the library's font loaders, the PNG library, libjpeg-turbo and libsndfile), so the fuzz targets
+# the library's font loaders, FreeType, the PNG library, libjpeg-turbo and libsndfile), so the fuzz targets
 # can compile them with the sanitizers and coverage. Safe to run again.
 #   scripts/fuzz-sources.sh DIR   (the sources end up in DIR/<package>/)
 set -euo pipefail
 dir=${1:?usage: fuzz-sources.sh DIR}
-packages=(tinyxml allegro4.4 libpng1.6 libjpeg-turbo libsndfile)
+packages=(tinyxml allegro4.4 freetype libpng1.6 libjpeg-turbo libsndfile)
 mkdir -p "$dir"
 cd "$dir"
 # Each package unpacks into DIR/<package>/ (a marker file says it is complete).

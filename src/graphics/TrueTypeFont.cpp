@@ -4,6 +4,7 @@
 #include <allegro/internal/aintern.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cstdio>
@@ -37,7 +38,7 @@ struct Face {
     core::Buffer bytes; // FreeType reads the face from here for as long as it lives
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    int ascent = 0, height = 0;
+    int pixels = 0, ascent = 0, height = 0;
     bool kerning = false;
     FT_UInt replacement = 0;
     std::unordered_map<std::uint32_t, Glyph> glyphs;
@@ -68,9 +69,20 @@ void Render(Face& face, FT_UInt index, Glyph& glyph) {
     if (FT_Load_Glyph(face.face, index, FT_LOAD_DEFAULT) != 0) return;
     FT_GlyphSlot slot = face.face->glyph;
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    // A damaged face can scale an outline to any size: a glyph far larger than the font's size is
+    // left empty rather than rendered into megabytes that no line could show.
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const long long limit = 8LL * face.pixels + 64;
+        if ((static_cast<long long>(box.xMax) - box.xMin) / 64 > limit ||
+            (static_cast<long long>(box.yMax) - box.yMin) / 64 > limit)
+            return;
+    }
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return;
+    if (bitmap.width > 8u * face.pixels + 64 || bitmap.rows > 8u * face.pixels + 64) return;
     glyph.left = slot->bitmap_left;
     glyph.top = slot->bitmap_top;
     glyph.width = static_cast<int>(bitmap.width);
@@ -353,9 +365,13 @@ FONT* LoadTrueTypeFont(const std::string& path, int pixelSize, std::string& why)
         why = "the font cannot be drawn at " + std::to_string(pixels) + " pixels";
         return nullptr;
     }
+    face->pixels = pixels;
     const FT_Size_Metrics& metrics = face->face->size->metrics;
-    face->ascent = static_cast<int>((metrics.ascender + 63) >> 6);
-    const int descent = static_cast<int>((-metrics.descender + 63) >> 6);
+    // A damaged face may claim any ascent: a line is kept within a few times its size.
+    const long long reach = 8LL * pixels + 64;
+    face->ascent = static_cast<int>(std::clamp<long long>((metrics.ascender + 63) >> 6, -reach, reach));
+    const int descent =
+        static_cast<int>(std::clamp<long long>((-metrics.descender + 63) >> 6, -reach, reach));
     face->height = std::max(1, face->ascent + std::max(0, descent));
     face->kerning = FT_HAS_KERNING(face->face);
     face->replacement = FT_Get_Char_Index(face->face, 0xFFFD); // 0, the face's .notdef, without it

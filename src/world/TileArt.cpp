@@ -14,9 +14,16 @@ namespace {
 // An image whose alpha bytes are all 0 is opaque (the library's own colours leave alpha 0).
 bool HasAlpha(BITMAP* surface) {
     if (bitmap_color_depth(surface) != 32) return false;
-    for (int y = 0; y < surface->h; ++y)
+    for (int y = 0; y < surface->h; ++y) {
+        if (is_memory_bitmap(surface)) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(surface->line[y]);
+            for (int x = 0; x < surface->w; ++x)
+                if (geta32(static_cast<int>(row[x])) != 0) return true;
+            continue;
+        }
         for (int x = 0; x < surface->w; ++x)
             if (geta32(getpixel(surface, x, y)) != 0) return true;
+    }
     return false;
 }
 
