@@ -7,6 +7,9 @@ local white = Graphics.MakeColor(255, 255, 255)
 local gold = Graphics.MakeColor(250, 220, 40)
 local green = Graphics.MakeColor(24, 48, 24)
 local leaf = Graphics.MakeColor(90, 140, 90)
+-- "Grüße · Ευγεια · Удачи" in UTF-8, for the TrueType face.
+local greeting = "Gr\195\188\195\159e \194\183 \206\149\207\133\206\179\206\181\206\185\206\177 "
+    .. "\194\183 \208\163\208\180\208\176\209\135\208\184"
 
 -- A border of leaves, drawn once into a bitmap of its own and copied to the screen every frame.
 local function MakeBorder()
@@ -20,8 +23,29 @@ local function MakeBorder()
     return border
 end
 
+-- A gardener walking along the bottom of the screen: four frames on a sprite sheet drawn here,
+-- mirrored while it walks left. Magenta is the mask colour.
+local function MakeWalker()
+    local frames = Bitmap.Create(64, 16, Graphics.MakeColor(255, 0, 255))
+    local skin, brown = Graphics.MakeColor(240, 190, 150), Graphics.MakeColor(120, 70, 20)
+    for frame = 0, 3 do
+        local x = frame * 16
+        local stride = frame % 2 == 0 and 2 or 0
+        frames:DrawPrimitive(Rectangle.Create(x + 5, 1, 5, 5), PrimitiveMode.Filled, skin)
+        frames:DrawPrimitive(Rectangle.Create(x + 9, 3, 0, 0), PrimitiveMode.Filled, green) -- the eye looks ahead
+        frames:DrawPrimitive(Rectangle.Create(x + 4, 7, 7, 4), PrimitiveMode.Filled, gold)
+        frames:DrawPrimitive(Rectangle.Create(x + 5 - stride, 12, 1, 3), PrimitiveMode.Filled, brown)
+        frames:DrawPrimitive(Rectangle.Create(x + 9 + stride, 12, 1, 3), PrimitiveMode.Filled, brown)
+    end
+    return SpriteSheet.Create(frames, 16, 16)
+end
+
 function Title:Initialize()
     self.border = MakeBorder()
+    self.walker = { sheet = MakeWalker(), x = 200, step = 1, frame = 0 }
+    -- DejaVu Sans, which the build puts beside the default font; the default font where it is not.
+    local loaded, face = pcall(Font.Create, Game.AbsolutePath .. "Content/Fonts/DejaVuSans.ttf", 14)
+    self.face = loaded and face or Game.Font
     Game.Loggy:Write("Title screen up\n")
 end
 
@@ -33,6 +57,10 @@ function Title:HandleInput(input)
 end
 
 function Title:Update()
+    local walker = self.walker
+    walker.x = walker.x + walker.step
+    if walker.x <= 200 or walker.x >= 424 then walker.step = -walker.step end
+    walker.frame = math.floor(walker.x / 6) % walker.sheet.Frames
     if self.start then
         Game.Loggy:Write("Title screen closed\n")
         Keeper.Play.Start()
@@ -61,4 +89,7 @@ function Title:Draw(target)
 
     font:Draw(target, FontDrawType.Centered, 320, 360, gold, "Press Enter to play")
     font:Draw(target, FontDrawType.Centered, 320, 380, leaf, "Arrows walk   P pauses   F2 options   Esc quits")
+    self.face:Draw(target, FontDrawType.Centered, 320, 398, leaf, greeting)
+    local walker = self.walker
+    walker.sheet:Draw(target, walker.frame, walker.x, 418, walker.step < 0)
 end
