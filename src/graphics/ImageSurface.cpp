@@ -100,4 +100,9 @@ BITMAP* LoadSurface(const std::string& path) {
     return surface;
 }
 
+BITMAP* LoadSurfaceWithAlpha(const std::string& path) {
+    media::Image image;
+    return media::LoadImage(path, image) ? MakeSurface(image, true, false, true) : nullptr;
+}
+
 } // namespace graphics

@@ -21,4 +21,8 @@ BITMAP* MakeSurface(const media::Image& image, bool alphaAt32Bits, bool indices,
 // memory. At 32 bits the pixels are decoded straight into the bitmap's rows.
 BITMAP* LoadSurface(const std::string& path);
 
+// The image file as MakeSurface(image, true, false, true) makes it: alpha kept at 32 bits whatever
+// the depth, fully transparent pixels the mask colour. Null as for LoadSurface.
+BITMAP* LoadSurfaceWithAlpha(const std::string& path);
+
 } // namespace graphics

@@ -7,7 +7,6 @@
 #include "core/Exception.h"
 #include "graphics/Bitmap.h"
 #include "graphics/ImageSurface.h"
-#include "media/Media.h"
 
 namespace {
 
@@ -34,8 +33,7 @@ unsigned Mix(unsigned over, unsigned under, unsigned alpha) {
 } // namespace
 
 TileArt::TileArt(const std::string& path) {
-    media::Image decoded;
-    if (media::LoadImage(path, decoded)) owned = graphics::MakeSurface(decoded, true, false, true);
+    owned = graphics::LoadSurfaceWithAlpha(path);
     if (!owned) throw Exception("Couldn't load bitmap: " + path, "Out of memory? Invalid filename?");
     alpha = HasAlpha(owned);
 }
