@@ -69,7 +69,7 @@ screen (see `Graphics.MakeColor`).]],
         { name = "Height", type = "integer", access = "r", summary = "The line height in pixels." },
       },
       statics = {
-        { name = "Create", summary = "Loads a font: a TrueType or OpenType file (recognised by its first bytes, whatever its name) drawn at `size` pixels (16 when left out), an image in any format `Bitmap.Create` reads (glyph boxes framed by palette index 255 in a paletted image, by yellow in a true-colour one, or by the first pixel's colour in one with alpha), or the library's own font files (.fnt, .dat, .txt). Other fonts than TrueType ones ignore `size`. Why a file was refused goes to Logs/Debug.log.",
+        { name = "Create", summary = "Loads a font: a TrueType or OpenType file (recognised by its first bytes, whatever its name) drawn at `size` pixels (16 when left out), an image in any format `Bitmap.Create` reads (glyph boxes framed by palette index 255 in a paletted image, by yellow in a true-colour one, or by the first pixel's colour in one with alpha), or the library's own font files (.fnt, .dat, .txt). Other fonts than TrueType ones ignore `size`. A font image holds glyph boxes for the characters 32, 33, 34, ... in order, row after row. Why a file was refused goes to Logs/Debug.log, and so does each character a font lacks, once per font, when it is first drawn (a bitmap font draws it as ^).",
           signatures = { { params = { { "path", "string" } }, returns = { "Font" } },
                          { params = { { "path", "string" }, { "size", "integer" } }, returns = { "Font" } } },
           errors = { "\"PATH could not be loaded. (Out of memory or file doesn't exist?)\"",

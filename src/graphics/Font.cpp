@@ -110,7 +110,7 @@ FONT* LoadGlyphs(const std::string& path, int pixelSize) {
 
 } // namespace
 
-Font::Font(const std::string& path, int pixelSize) : glyphs(LoadGlyphs(path, pixelSize)) {
+Font::Font(const std::string& path, int pixelSize) : glyphs(LoadGlyphs(path, pixelSize)), lacked(path) {
     if (!glyphs) throw Exception(path + " could not be loaded.", "Out of memory or file doesn't exist?");
 }
 
@@ -139,6 +139,7 @@ constexpr long long justifyReach = 1 << 28;
 
 void Font::WriteLine(const std::string& text, int background, int x, int type, Bitmap& target, int y,
                      int colour) const {
+    lacked.Note(glyphs, text);
     const long long length = text_length(glyphs, text.c_str());
     long long left = x;
     if (type == static_cast<int>(FontDrawType::Right)) left -= length;
@@ -162,6 +163,7 @@ void Font::WriteLine(const std::string& text, int background, int x, int type, B
 
 void Font::WriteJustified(Bitmap& target, const std::string& text, int x1, int x2, int y, int diff,
                           int colour, int background) const {
+    lacked.Note(glyphs, text);
     const BITMAP* surface = target.Surface();
     if (y >= surface->cb || static_cast<long long>(y) + text_height(glyphs) <= surface->ct) return;
     const auto near = [](long long v) { return v >= -justifyReach && v <= justifyReach; };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Lifeline.h"
+#include "graphics/LackedGlyphs.h"
 
 struct FONT;
 class Bitmap;
@@ -36,4 +37,5 @@ class Font {
   private:
     FONT* glyphs = nullptr;
     bool borrowedFont = false;
+    mutable graphics::LackedGlyphs lacked;
 };

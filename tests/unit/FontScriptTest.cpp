@@ -103,6 +103,18 @@ TEST_F(FontScript, DrawJustifiedSpreadsWordsWhenTheGapAllows) {
     Ok("t = Bitmap.Create(120, 10) f:DrawJustified(t, 0, 99, 0, 1000, W, string.rep('w ', 1000))");
 }
 
+TEST_F(FontScript, DrawingACharacterTheFontLacksNamesItOnce) {
+    // The default font holds 32 to 126 at most: U+4E2D and U+00E9 are lacked, drawn twice each.
+    Ok("t = Bitmap.Create(100, 10) for i = 1, 2 do f:Draw(t, FontDrawType.Left, 0, 0, W, 'A\\228\\184\\173B') "
+       "f:DrawJustified(t, 0, 99, 0, 10, W, 'x \\195\\169') end");
+    const std::string log = LogText("Debug");
+    for (const std::string named : {"no glyph for U+4E2D, drawn as ^", "no glyph for U+00E9, drawn as ^"}) {
+        ASSERT_NE(log.find(named), std::string::npos) << log;
+        EXPECT_EQ(log.find(named), log.rfind(named)) << log;
+    }
+    EXPECT_EQ(log.find("U+0041"), std::string::npos) << log;
+}
+
 TEST_F(FontScript, MeasureHeightAndText) {
     EXPECT_EQ(Eval("f:Measure('')"), "0");
     EXPECT_EQ(Eval("f:Measure('FPS: 0')"), "48");
