@@ -79,6 +79,12 @@ TEST(Media, ImagesOfEveryFormatMatchTheirReferenceDecode) {
         EXPECT_LE(worst, tolerance) << "pixel " << worstAt / 4 << " channel " << worstAt % 4 << ": "
                                     << int(image.rgba[worstAt]) << " for "
                                     << int(static_cast<unsigned char>(expected[8 + worstAt]));
+        // Marked as having alpha exactly when some pixel is not opaque: a colour key counts, an
+        // alpha channel that is zero throughout (no transparency meant) does not.
+        bool translucent = false;
+        for (std::size_t i = 8 + 3; i < expected.size(); i += 4)
+            translucent = translucent || static_cast<unsigned char>(expected[i]) != 255;
+        EXPECT_EQ(image.hasAlpha, translucent);
 
         // The bitmap a script gets, decoded straight into its rows, holds the same pixels; alpha
         // stays 0 in opaque images, as in the library's own colours.
@@ -192,14 +198,16 @@ TEST(Media, ImagesBecomeBitmapsAsTheLibraryConvertsThem) {
 // makes any stray read or write fatal).
 TEST(Media, CutAndOverwrittenFilesAreRefusedOrDecodedCleanly) {
     const std::string dir = Fixtures();
-    const char* images[] = {"rgba8.png",        "paletted2.png", "interlaced.png",
-                            "progressive.JPEG", "cmyk.jpg",      "v5-alpha.bmp",
-                            "rle4.bmp",         "rle8.bmp",      "bitfields565-table.bmp",
-                            "os2.bmp",          "rle32.tga",     "mapped.tga",
-                            "paletted8.pcx",    "rgb24.pcx",     "planes4.lbm",
-                            "chunky.lbm",       "deep24.lbm"};
+    const char* images[] = {"rgba8.png",        "paletted2.png",  "interlaced.png",
+                            "progressive.JPEG", "cmyk.jpg",       "v5-alpha.bmp",
+                            "rle4.bmp",         "rle8.bmp",       "bitfields565-table.bmp",
+                            "os2.bmp",          "rle32.tga",      "mapped.tga",
+                            "paletted8.pcx",    "rgb24.pcx",      "planes4.lbm",
+                            "chunky.lbm",       "deep24.lbm",     "rle8-moves.bmp",
+                            "rle4-moves.bmp",   "rle-mapped.tga", "planes4.pcx",
+                            "masked4.lbm"};
     const char* sounds[] = {"pcm8-mono.wav", "pcm24.wav",   "float32.wav", "ulaw.wav",
-                            "vorbis.oga",    "chained.oga", "flac16.flac"};
+                            "vorbis.oga",    "chained.oga", "flac16.flac", "pcm8-signed.aiff"};
     const unsigned char extremes[] = {0x00, 0xFF, 0x7F, 0x80};
     std::size_t decoded = 0, refused = 0;
     const auto tryAll = [&](const std::string& file, auto decode) {
@@ -347,6 +355,8 @@ TEST_F(MediaScripts, FilesLoadByTheirBytesAndRefusalsSayWhy) {
          {std::tuple{"three.wav", threeChannels, "3 channels"},
           std::tuple{"text.wav", std::string("RIFF"), "not a sound"},
           std::tuple{"rates.oga", ReadBytes(dir + "chained-rates.oga"),
+                     "Ogg: a later stream has other channels or another rate than the first"},
+          std::tuple{"channels.oga", ReadBytes(dir + "chained-channels.oga"),
                      "Ogg: a later stream has other channels or another rate than the first"}}) {
         const std::string path = folder + file;
         WriteBytes(path, bytes);
