@@ -122,8 +122,8 @@ TEST(Media, SoundsOfEveryKindMatchTheirReferenceDecode) {
         const std::string expected = ReadBytes(dir + name + ".pcm");
         media::Sound sound;
         ASSERT_TRUE(media::LoadSound(dir + name, sound));
-        EXPECT_EQ(sound.bits, bits);
-        EXPECT_EQ(sound.channels, channels);
+        ASSERT_EQ(sound.bits, bits);
+        ASSERT_EQ(sound.channels, channels);
         EXPECT_EQ(sound.rate, rate);
         const std::size_t values = expected.size() / (bits / 8);
         ASSERT_EQ(sound.frames * channels, values);
