@@ -73,6 +73,11 @@ has "     (Frames.Run: no frames run, the game has already quit)"
 cmp -s "$WORK/before.txt" "$WORK/after.txt" && pass "the game folder's files are unchanged" ||
     { fail "the game folder changed"; diff "$WORK/before.txt" "$WORK/after.txt"; }
 
+echo "== a game that quit in one file runs in the next; an empty TMPDIR is the system's folder"
+OUT=$(cd "$GAME" && TMPDIR= "$RUNNER" Other/saves.lua Other/after_quit.lua 2>&1)
+[ $? -eq 0 ] && pass "quit, then frames: exit 0" || { fail "quit, then frames: exit code"; echo "$OUT"; }
+has "3 passed, 0 failed"
+
 echo "== test paths are taken from the game folder; a missing test is a usage error"
 OUT=$(cd "$WORK" && "$RUNNER" --folder "$GAME" Tests/pass.lua 2>&1)
 [ $? -eq 0 ] && pass "a path from the game folder: exit 0" || { fail "a path from the game folder"; echo "$OUT"; }
