@@ -58,19 +58,20 @@ TEST_F(ModalInput, EachRepeatedMouseReadInAStepIsANewStep) {
         EXPECT_EQ(gui_mouse_b(), 0);
         EXPECT_EQ(input.taken, 3u);
 
-        // The dialog player's next step, and one read in it: still that step.
+        // The dialog player's next step, in which a click function opens a dialog of its own: that
+        // one steps the same recording with its own count of reads, and leaves the outer step's
+        // count as it was.
         steps.Next();
-        EXPECT_EQ(gui_mouse_b(), 1);
         EXPECT_EQ(input.taken, 4u);
         {
-            // A dialog opened by a click function steps the same recording, with its own count.
             gui::InputSteps inner;
             inner.Next();
             EXPECT_EQ(input.taken, 5u);
             EXPECT_EQ(gui_mouse_b(), 1);
             EXPECT_EQ(input.taken, 5u);
         }
-        // Back in the outer step, which had read once already.
+        EXPECT_EQ(gui_mouse_b(), 1) << "the outer step's first read";
+        EXPECT_EQ(input.taken, 5u);
         EXPECT_EQ(gui_mouse_b(), 0);
         EXPECT_EQ(input.taken, 6u);
         EXPECT_EQ(gui_mouse_b(), 1);
