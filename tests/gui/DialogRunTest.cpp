@@ -8,6 +8,7 @@
 
 #include "GraphicsFixture.h"
 #include "graphics/Font.h"
+#include "gui/ModalLoop.h"
 
 namespace {
 
@@ -237,6 +238,44 @@ TEST_F(DialogRun, ATextBoxTooNarrowForItsTextStillDraws) {
         c = b:Compile() c.Buffer = Bitmap.Create(200, 100)
         c:Redraw() c:ReInitialize() c:Update() c[1].Width = 2 c:Update())");
     EXPECT_GE(std::stoi(Eval("c[1].Width")), 24);
+}
+
+// An element that notes what the screen shows at the dialog's corner once the dialog is drawn,
+// then closes it.
+int cornerSeen = -1;
+int NoteCornerAndClose(int message, DIALOG*, int) {
+    if (message != MSG_IDLE) return D_O_K;
+    cornerSeen = getpixel(screen, 100, 100);
+    return D_EXIT;
+}
+
+// A popup puts back what it covered on the screen; a dialog run plainly leaves itself drawn.
+TEST_F(DialogRun, APopupPutsBackWhatItCovered) {
+    for (int y = 0; y < screen->h; ++y)
+        for (int x = 0; x < screen->w; ++x)
+            putpixel(screen, x, y, makecol(x % 256, y % 256, (x + y) % 200));
+    std::unique_ptr<BITMAP, void (*)(BITMAP*)> before{create_bitmap(screen->w, screen->h), destroy_bitmap};
+    blit(screen, before.get(), 0, 0, 0, 0, screen->w, screen->h);
+    const int yellow = makecol(255, 255, 0), blue = makecol(0, 0, 128);
+    DIALOG dialog[] = {{d_box_proc, 100, 100, 200, 120, yellow, blue, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+                       {d_box_proc, 250, 200, 80, 60, yellow, blue, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+                       {NoteCornerAndClose, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+                       {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr}};
+    for (const bool popup : {true, false}) {
+        SCOPED_TRACE(popup ? "popup" : "plain");
+        cornerSeen = -1;
+        EXPECT_EQ(gui::RunModal(dialog, popup), 2);
+        EXPECT_EQ(cornerSeen, yellow) << "drawn while it ran";
+        int changed = 0;
+        for (int y = 0; y < screen->h; ++y)
+            for (int x = 0; x < screen->w; ++x)
+                changed += getpixel(screen, x, y) != getpixel(before.get(), x, y);
+        // Both boxes are put back, the second reaching past the first.
+        if (popup)
+            EXPECT_EQ(changed, 0);
+        else
+            EXPECT_EQ(getpixel(screen, 329, 259), yellow);
+    }
 }
 
 TEST_F(DialogRun, CenterPutsTheDialogInTheMiddle) {
