@@ -263,7 +263,9 @@ TEST_F(ScriptHostTest, AFirstLineStartingWithAHashIsSkipped) {
         if (status == 0) status = lua_pcall(L, 0, 0, 0);
         if (c.error) {
             ASSERT_NE(status, 0);
-            EXPECT_EQ(lua_tostring(L, -1), path + c.error);
+            // (The script library shortens a long path at its front.)
+            const std::string message = lua_tostring(L, -1);
+            EXPECT_TRUE(message.ends_with(c.name + std::string(c.error))) << message;
         } else {
             EXPECT_EQ(status, 0) << lua_tostring(L, -1);
         }
