@@ -335,7 +335,8 @@ def pcx(name, bits, planes, planes_of_row, palette=b""):
     open(path(name), "wb").write(data)
 
 
-# Sixteen colours in four bit planes, from the header's palette; one bit, black and white.
+# Sixteen colours in four bit planes, from the header's palette; one bit, black and white (its
+# header's palette, all black here, is not used).
 pcx("planes4.pcx", 1, 4, lambda y: [pack_bits([i >> p & 1 for i in INDEX[y]], 1) for p in range(4)],
     bytes(c for p in COLOURS for c in p))
 reference("planes4.pcx", W, H, rgba(RGB))
