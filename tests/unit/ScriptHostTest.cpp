@@ -243,6 +243,21 @@ TEST_F(ScriptHostTest, TracebacksOfDeepFailuresAreCutToTheirFirstAndLastLevels) 
     }
 }
 
+// A failure with the same text as an earlier one, raised elsewhere, gets a traceback of its own.
+TEST_F(ScriptHostTest, AFailureRepeatingAnEarlierTextGetsItsOwnTraceback) {
+    Ok("function Fall() error('the same', 0) end\n"
+       "function Slip() local ok = true\n error('the same', 0) end");
+    std::string tracebacks[2];
+    for (int i = 0; i < 2; ++i) {
+        lua_getglobal(L, i == 0 ? "Fall" : "Slip");
+        ASSERT_NE(script::ProtectedCall(L, 0, 0), 0);
+        lua_pop(L, 1);
+        tracebacks[i] = script::LastTraceback();
+    }
+    EXPECT_NE(tracebacks[0].find("\ttest:1: in function <test:1>"), std::string::npos) << tracebacks[0];
+    EXPECT_NE(tracebacks[1].find("\ttest:3: in function <test:2>"), std::string::npos) << tracebacks[1];
+}
+
 // A script file whose first line starts with '#' (as "#!" lines do) loads without that line, and
 // its other lines keep their numbers; a '#' anywhere else is Lua's as ever.
 TEST_F(ScriptHostTest, AFirstLineStartingWithAHashIsSkipped) {
