@@ -15,13 +15,43 @@ extern "C" struct {
     ::Window window;
 } _xwin;
 
+namespace {
+
+// The library draws into a window inside the one the window manager manages (the one with
+// WM_PROTOCOLS, set for the close box); the icon belongs on that one. Found by walking up.
+::Window ManagedWindow(::Display* display, ::Window window) {
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    for (int level = 0; level < 16 && window; ++level) {
+        int count = 0;
+        Atom* names = XListProperties(display, window, &count);
+        bool managed = false;
+        for (int i = 0; i < count; ++i)
+            managed = managed || names[i] == protocols;
+        if (names) XFree(names);
+        if (managed) return window;
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int childCount = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &childCount)) return 0;
+        if (children) XFree(children);
+        if (parent == root) return 0;
+        window = parent;
+    }
+    return 0;
+}
+
+} // namespace
+
 bool SetWindowIcon(std::span<const std::uint8_t> rgba, int width, int height) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4)
         return false;
-    const ::Window window = _xwin.window;
-    if (!window) return false;
+    if (!_xwin.window) return false;
     ::Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
+    const ::Window window = ManagedWindow(display, _xwin.window);
+    if (!window) {
+        XCloseDisplay(display);
+        return false;
+    }
     // The property's format-32 items are longs on the client side: width, height, then one
     // ARGB pixel each.
     std::vector<unsigned long> data;

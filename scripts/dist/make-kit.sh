@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Packs the game maker's kit, which players' packages leave out: the guide and the API reference,
+# the editor stub and the luacheck standard, and tovik-test and tovik-data for Linux and Windows.
+# Usage: make-kit.sh SOURCE_ROOT OUTPUT_FOLDER VERSION LINUX_BUILD WINDOWS_BUILD
+set -euo pipefail
+SOURCE=$(cd "$1" && pwd) OUT=$2 VERSION=$3 LINUX=$(cd "$4" && pwd) WINDOWS=$(cd "$5" && pwd)
+NAME="tovik-kit-$VERSION"
+mkdir -p "$OUT"
+OUT=$(cd "$OUT" && pwd)
+STAGE="$OUT/$NAME"
+rm -rf "$STAGE" "$OUT/$NAME.zip"
+mkdir -p "$STAGE/docs" "$STAGE/linux" "$STAGE/windows"
+cp "$SOURCE"/docs/*.md "$SOURCE/docs/tovik.d.lua" "$SOURCE/docs/tovik.luacheckrc" "$STAGE/docs/"
+for picture in "$SOURCE"/docs/*.png; do [ -f "$picture" ] && cp "$picture" "$STAGE/docs/"; done
+cp "$LINUX/tovik-test" "$LINUX/tovik-data" "$STAGE/linux/"
+cp "$WINDOWS/tovik-test.exe" "$WINDOWS/tovik-data.exe" "$STAGE/windows/"
+chmod 755 "$STAGE"/linux/*
+cat > "$STAGE/README.txt" <<TXT
+The Tovik $VERSION game maker's kit.
+
+    docs/                   the guide and the API reference (Markdown), tovik.d.lua (a stub for
+                            the Lua language server) and tovik.luacheckrc (the luacheck standard:
+                            luacheck --config docs/tovik.luacheckrc Content/Lua)
+    linux/, windows/        tovik-test, the headless runner for a game's Lua tests
+                            (tovik-test --folder path/to/mygame), and tovik-data, state, map and
+                            tile sheet files as JSON and back (tovik-data dump FILE | build JSON
+                            OUT | check FILE)
+TXT
+find "$STAGE" -exec touch -h -d "2000-01-01 00:00:00" {} +
+(cd "$OUT" && find "$NAME" | LC_ALL=C sort | zip -q -X "$NAME.zip" -@)
+rm -rf "$STAGE"
+echo "$OUT/$NAME.zip"
