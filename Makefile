@@ -74,10 +74,10 @@ build-static: deps
 	cmake --build $(STATIC_BUILD) -j $(JOBS) --target tovik game_folder tovik-data tovik-test
 
 dist-linux: build-static
-	scripts/make-dist.sh . $(DIST) $(VERSION) $(STATIC_BUILD) "$(DIST_GAME)"
+	bash scripts/make-dist.sh . $(DIST) $(VERSION) $(STATIC_BUILD) "$(DIST_GAME)"
 
 dist-windows: build-windows
-	scripts/windows/make-dist.sh . $(DIST) $(VERSION) $(WINDOWS_BUILD) "$(DIST_GAME)"
+	bash scripts/windows/make-dist.sh . $(DIST) $(VERSION) $(WINDOWS_BUILD) "$(DIST_GAME)"
 
 # The web build brings its packer, called as the others are: SOURCE OUT VERSION BUILD GAME.
 dist-web:
@@ -86,7 +86,7 @@ dist-web:
 	bash scripts/web/make-dist.sh . $(DIST) $(VERSION) $(WEB_BUILD) "$(DIST_GAME)"
 
 dist-kit: build-static build-windows
-	scripts/dist/make-kit.sh . $(DIST) $(VERSION) $(STATIC_BUILD) $(WINDOWS_BUILD)
+	bash scripts/dist/make-kit.sh . $(DIST) $(VERSION) $(STATIC_BUILD) $(WINDOWS_BUILD)
 
 # Windows: the engine, its tools and tests cross-built with mingw-w64 in $(WINDOWS_BUILD) against
 # libraries that scripts/windows/build-deps.sh builds once and keeps in ~/.cache/tovik-win.

@@ -26,7 +26,8 @@ STAGE="$OUT/$NAME"
 rm -rf "$STAGE" "$OUT/$NAME.tar.gz"
 mkdir -p "$STAGE"
 bash "$SOURCE/scripts/dist/stage-game.sh" "$GAME" "$STAGE" "$FONT" "$SOURCE/scripts/dist/licences-linux.txt"
-cp "$ENGINE" "$STAGE/$EXE"
+# Without the debugging sections, which players have no use for (the symbols stay).
+strip --strip-debug -o "$STAGE/$EXE" "$ENGINE"
 # The newest C library version the executable asks for is what a player's system needs.
 GLIBC=$(objdump -T "$ENGINE" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -1)
 sed "s/@EXE@/$EXE/g" "$SOURCE/scripts/dist/tovik.sh" > "$STAGE/$EXE.sh"

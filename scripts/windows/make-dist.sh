@@ -47,7 +47,8 @@ STAGE="$OUT/$NAME"
 rm -rf "$STAGE" "$OUT/$NAME.zip"
 mkdir -p "$STAGE"
 bash "$SOURCE/scripts/dist/stage-game.sh" "$GAME" "$STAGE" "$FONT" "$SOURCE/scripts/windows/licences.txt"
-cp "$ENGINE" "$STAGE/$EXE.exe"
+# Without the debugging sections, which players have no use for (the symbols stay).
+x86_64-w64-mingw32-strip --strip-debug -o "$STAGE/$EXE.exe" "$ENGINE"
 # Windows line ends for the players' text files, which Notepad opens.
 for licence in "$STAGE"/Licences/*.txt; do sed -i 's/$/\r/' "$licence"; done
 quote() { printf '%s' "$1" | sed -e 's/[&|\\]/\\&/g'; }

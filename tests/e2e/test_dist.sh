@@ -90,7 +90,7 @@ if [ -n "${WINE_MODE:-}" ]; then
     # The executable's resources: the icon group the library gives its window, holding the PNG.
     if wrestool -l "$PACKED/glowberry.exe" > "$WORK/resources.txt" 2>&1 &&
         grep -q "type=14 --name='ALLEGRO_ICON'" "$WORK/resources.txt" &&
-        wrestool -x --type=3 "$PACKED/glowberry.exe" | cmp -s - "$MINE/Content/Icon.png"; then
+        wrestool -x --raw --type=3 "$PACKED/glowberry.exe" | cmp -s - "$MINE/Content/Icon.png"; then
         pass "glowberry.exe carries the game's icon"
     else
         fail "glowberry.exe's resources: $(cat "$WORK/resources.txt")"
@@ -98,13 +98,40 @@ if [ -n "${WINE_MODE:-}" ]; then
     echo "== glowberry.exe from the unpacked folder, from another working directory"
     # The stand-in that runs the engine under Wine (tests/windows/e2e-wine.sh) goes beside it.
     sed 's/tovik\.exe/glowberry.exe/g' "$WORK/game/tovik" > "$PACKED/tovik" && chmod +x "$PACKED/tovik"
-    printf 'function Core.Update() if Game.CurrentTime and not started then started = Game.CurrentTime end if started and Game.CurrentTime - started > 3 then Game:Quit() end end\n' \
-        >> "$PACKED/Content/Lua/Game/Game.lua"
-    cd / && RUN_FROM="$PACKED" GAME="$PACKED" run_game
-    cd - > /dev/null
-    GAME="$PACKED" expect_exit 0
+    cat > "$WORK/play.sh" <<EOS
+cd /
+"$PACKED/tovik" & pid=\$!
+for i in \$(seq 600); do grep -q drawn "$PACKED/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
+window=\$(/usr/bin/xdotool search --onlyvisible --name '^Glow Berry\$' | head -1)
+echo "\$window" > "$WORK/found.txt"
+xprop -id "\$window" -notype 32c _NET_WM_ICON > "$WORK/icon.txt" 2>&1
+/usr/bin/xwd -id "\$window" | convert xwd:- -depth 8 rgb:"$WORK/shot.rgb"
+# Escape until the game has ended: a key pressed while Wine still hands the window over is lost.
+for i in \$(seq 100); do kill -0 \$pid 2>/dev/null || break; /usr/bin/xdotool key Escape; sleep 0.2; done
+wait \$pid
+echo \$? > "$WORK/exit-code"
+EOS
+    PATH="$WORK/bin:$PATH" timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/play.sh" > "$WORK/stdout.txt" 2>&1
+    EXIT=$(cat "$WORK/exit-code" 2>/dev/null || echo none)
+    if [ "$EXIT" = 0 ]; then pass "exit code 0"; else fail "exit code $EXIT"; cat "$WORK/stdout.txt"; fi
     GAME="$PACKED" expect_lines_in_order Tovik.log "Tovik, version *" "Game initialized." "Running game..." "Game finished."
-    GAME="$PACKED" expect_lines_in_order Script.log "drawn"
+    GAME="$PACKED" expect_lines_in_order Script.log "voice 0" "drawn"
+    if [ -s "$WORK/found.txt" ]; then pass "xdotool finds the window by the name Glow Berry"; else fail "no window named Glow Berry"; fi
+    # Wine gives the window the executable's icon scaled to its icon size: red first, then green.
+    if grep -qE "_NET_WM_ICON = [0-9]+, [0-9]+, $((0xFFFF0000)), ($((0xFFFF0000)), )*$((0x8000C800))," "$WORK/icon.txt"; then
+        pass "the window's _NET_WM_ICON is the game's icon ($(grep -oE '= [0-9]+, [0-9]+' "$WORK/icon.txt" | head -1))"
+    else
+        fail "_NET_WM_ICON: $(head -c 300 "$WORK/icon.txt")"
+    fi
+    if python3 - "$WORK/shot.rgb" <<'EOP'
+import sys
+data = open(sys.argv[1], 'rb').read()
+assert len(data) == 640 * 480 * 3, len(data)
+top = {data[i:i + 3] for i in range(0, 640 * 16 * 3, 3)}
+print("  colours in the top rows: %s" % sorted(top))
+sys.exit(0 if top == {bytes((20, 40, 200))} else 1)
+EOP
+    then pass "no frame-rate line"; else fail "something is drawn over the game's top rows"; fi
     finish
     exit 0
 fi
