@@ -12,9 +12,16 @@ rm -rf "$STAGE" "$OUT/$NAME.zip"
 mkdir -p "$STAGE/docs" "$STAGE/linux" "$STAGE/windows"
 cp "$SOURCE"/docs/*.md "$SOURCE/docs/tovik.d.lua" "$SOURCE/docs/tovik.luacheckrc" "$STAGE/docs/"
 for picture in "$SOURCE"/docs/*.png; do [ -f "$picture" ] && cp "$picture" "$STAGE/docs/"; done
-cp "$LINUX/tovik-test" "$LINUX/tovik-data" "$STAGE/linux/"
-cp "$WINDOWS/tovik-test.exe" "$WINDOWS/tovik-data.exe" "$STAGE/windows/"
+# Without their debugging sections (the symbols stay).
+for tool in tovik-test tovik-data; do
+  strip --strip-debug -o "$STAGE/linux/$tool" "$LINUX/$tool"
+  x86_64-w64-mingw32-strip --strip-debug -o "$STAGE/windows/$tool.exe" "$WINDOWS/$tool.exe"
+done
 chmod 755 "$STAGE"/linux/*
+# The tools hold the engine's libraries: their licences, as in the players' packages.
+mkdir -p "$STAGE/Licences"
+cat "$SOURCE/scripts/dist/licences-linux.txt" "$SOURCE/scripts/windows/licences.txt" | grep -v '^#' | sort -u |
+  while read -r package; do cp "/usr/share/doc/$package/copyright" "$STAGE/Licences/$package.txt"; done
 cat > "$STAGE/README.txt" <<TXT
 The Tovik $VERSION game maker's kit.
 
@@ -25,6 +32,7 @@ The Tovik $VERSION game maker's kit.
                             (tovik-test --folder path/to/mygame), and tovik-data, state, map and
                             tile sheet files as JSON and back (tovik-data dump FILE | build JSON
                             OUT | check FILE)
+    Licences/               the licences of the libraries inside the tools
 TXT
 find "$STAGE" -exec touch -h -d "2000-01-01 00:00:00" {} +
 (cd "$OUT" && find "$NAME" | LC_ALL=C sort | zip -q -X "$NAME.zip" -@)

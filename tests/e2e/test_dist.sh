@@ -145,6 +145,39 @@ fi
 TARBALL="$WORK/dist/glowberry-1.2-linux-x86_64.tar.gz"
 if [ -f "$TARBALL" ]; then pass "named glowberry-1.2-linux-x86_64.tar.gz"; else fail "no $TARBALL: $(ls "$WORK/dist")"; finish; exit 1; fi
 
+echo "== the demo without GAME, as before: tovik-<version>, without its Tests/"
+if make -C "$SOURCE" dist-linux DIST="$WORK/demo" JOBS=4 > "$WORK/demo.txt" 2>&1 &&
+    tar -tzf "$WORK"/demo/tovik-*-linux-x86_64.tar.gz > "$WORK/demo-files.txt"; then
+    if grep -q '^tovik-[0-9.]*-linux-x86_64/tovik$' "$WORK/demo-files.txt" &&
+        grep -q '/Content/Lua/Game/Game.lua$' "$WORK/demo-files.txt" && ! grep -q '/Tests/' "$WORK/demo-files.txt"; then
+        pass "the demo's tarball is $(basename "$WORK"/demo/*.tar.gz)"
+    else
+        fail "the demo's tarball holds: $(head -20 "$WORK/demo-files.txt")"
+    fi
+else
+    fail "make dist-linux without GAME failed"; tail -20 "$WORK/demo.txt"
+fi
+
+echo "== a game the packer refuses, with the reason"
+# TEXT OF Content/Game.xml | what the refusal says
+while IFS='|' read -r text reason; do
+    mkdir -p "$WORK/refused/Content"
+    printf '%b' "$text" > "$WORK/refused/Content/Game.xml"
+    if python3 "$SOURCE/scripts/dist/game-info.py" "$WORK/refused" > "$WORK/refusal.txt" 2>&1; then
+        fail "packed a game whose Game.xml is $text"
+    elif grep -qF "$WORK/refused/Content/Game.xml: $reason" "$WORK/refusal.txt"; then
+        pass "refused: $reason"
+    else
+        fail "the refusal of $text says: $(cat "$WORK/refusal.txt")"
+    fi
+done <<'CASES'
+<Game Name="x">\n</Gam>|line 2: mismatched tag
+<Game Name="x" Icon="../../etc/passwd"/>|the icon ../../etc/passwd is outside the game folder
+<Game Name="x" Icon="Content/Game.xml"/>|the icon Content/Game.xml is not a PNG picture
+<Game Name="+++"/>|the Name "+++" has no letter or digit to name the files after
+<Game ShowFramerate="false"/>|unknown attribute ShowFramerate
+CASES
+
 # Unpacked in a folder that holds only the tarball.
 mkdir "$WORK/players" && cp "$TARBALL" "$WORK/players/" && tar -C "$WORK/players" -xzf "$TARBALL"
 PACKED="$WORK/players/glowberry-1.2-linux-x86_64"
