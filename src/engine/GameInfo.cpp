@@ -38,26 +38,25 @@ GameInfo LoadGameInfo(const std::string& path, std::string& problem) {
                   " deep; the file is ignored.";
         return {};
     }
+    const auto refuse = [&](int line, const std::string& what) {
+        problem = Located(path, line, what);
+        return GameInfo{};
+    };
     TiXmlDocument document;
     document.Parse(text->c_str());
-    if (document.Error())
-        return problem = Located(path, document.ErrorRow(), document.ErrorDesc()), GameInfo{};
+    if (document.Error()) return refuse(document.ErrorRow(), document.ErrorDesc());
 
     const TiXmlElement* root = document.RootElement();
-    if (!root) return problem = Located(path, 1, "it holds no element"), GameInfo{};
+    if (!root) return refuse(1, "it holds no element");
     if (std::strcmp(root->Value(), "Game") != 0)
-        return problem = Located(path, root->Row(),
-                                 std::string("the element is <") + root->Value() + ">, not <Game>"),
-               GameInfo{};
+        return refuse(root->Row(), std::string("the element is <") + root->Value() + ">, not <Game>");
 
     GameInfo info;
     for (const TiXmlAttribute* attribute = root->FirstAttribute(); attribute; attribute = attribute->Next()) {
         const std::string name = attribute->Name();
         const std::string value = attribute->Value();
         if (value.size() > longestText)
-            return problem = Located(path, root->Row(),
-                                     name + " is longer than " + std::to_string(longestText) + " bytes"),
-                   GameInfo{};
+            return refuse(root->Row(), name + " is longer than " + std::to_string(longestText) + " bytes");
         if (name == "Name") {
             info.name = value;
         } else if (name == "Version") {
@@ -66,26 +65,13 @@ GameInfo LoadGameInfo(const std::string& path, std::string& problem) {
             info.icon = value;
         } else if (name == "ShowFrameRate") {
             if (value != "true" && value != "false")
-                return problem = Located(path, root->Row(),
-                                         "ShowFrameRate is \"" + value + "\", not true or false"),
-                       GameInfo{};
+                return refuse(root->Row(), "ShowFrameRate is \"" + value + "\", not true or false");
             info.showFrameRate = value == "true";
-        } else {
-            // Likely a misspelling: said, and the rest of the file still holds.
+        } else if (problem.empty()) {
+            // Likely a misspelling: said (the first one), and the rest of the file still holds.
             problem = path + ": line " + std::to_string(root->Row()) + ": unknown attribute " + name +
                       " (known: Name, Version, Icon, ShowFrameRate); it is ignored.";
         }
     }
     return info;
-}
-
-std::string FileNameOf(const std::string& name) {
-    std::string out;
-    for (const char c : name) {
-        if (c >= 'A' && c <= 'Z')
-            out += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            out += c;
-    }
-    return out;
 }

@@ -14,7 +14,3 @@ struct GameInfo {
 // or is malformed gives the defaults too, and `problem` names the file, the line and what is wrong
 // (empty otherwise).
 GameInfo LoadGameInfo(const std::string& path, std::string& problem);
-
-// The name as a file name: its ASCII letters in lower case and its digits, nothing else ("Glow
-// Berry 2" -> "glowberry2"); empty when the name has none.
-std::string FileNameOf(const std::string& name);

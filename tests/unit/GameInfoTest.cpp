@@ -76,11 +76,4 @@ TEST(GameInfoNesting, RefusesDeepNestingBeforeParsing) {
     EXPECT_NE(problem.find("nest more than"), std::string::npos) << problem;
 }
 
-TEST(GameInfoFileName, KeepsLowerCaseLettersAndDigits) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Glow Berry", "glowberry"}, {"R-Type 2!", "rtype2"}, {"Émile", "mile"}, {"---", ""}, {"abc", "abc"}};
-    for (const auto& [name, expected] : cases)
-        EXPECT_EQ(FileNameOf(name), expected) << name;
-}
-
 } // namespace
