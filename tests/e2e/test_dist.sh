@@ -275,6 +275,32 @@ else
 fi
 GAME="$PACKED" expect_lines_in_order Tovik.log "Tovik, version *" "Allegro initialized (version *" "Game initialized." "Running game..." "Game finished."
 
+echo "== the build's own engine with a 300 x 40 icon: shown at 150 x 20, within 256 x 256"
+cp -r "$MINE/Content" "$MINE/Data" "$GAME/"
+python3 - "$GAME/Content/Icon.png" <<'EOP'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+rows = b"".join(b"\0" + bytes((0, 0, 255, 255)) * 300 for y in range(40))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 300, 40, 8, 6, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+EOP
+cat > "$WORK/big.sh" <<EOS
+"$GAME/tovik" & pid=\$!
+for i in \$(seq 300); do grep -q drawn "$GAME/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
+window=\$(xdotool search --onlyvisible --name '^Glow Berry\$' | head -1)
+xprop -id "\$window" -notype 32c _NET_WM_ICON > "$WORK/icon.txt" 2>&1
+xdotool key --window "\$window" Escape
+wait \$pid
+EOS
+PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/big.sh" > "$WORK/stdout.txt" 2>&1
+if grep -q "_NET_WM_ICON = 150, 20, $((0xFF0000FF)), " "$WORK/icon.txt"; then
+    pass "the window's icon is the picture at half its size"
+else
+    fail "_NET_WM_ICON: $(head -c 200 "$WORK/icon.txt")"; cat "$WORK/stdout.txt"
+fi
+
 echo "== the desktop entry"
 # Its Exec line read as a desktop reads it (the string escape \\, quoting, the field code %k for
 # the entry's own path), then run: the process becomes the game through the launcher's execs.
