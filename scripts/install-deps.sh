@@ -10,9 +10,11 @@ packages=(
   xvfb xdotool x11-apps imagemagick sox python3-pil
   lua5.1 lua-check
   clang libclang-rt-14-dev dpkg-dev
+  # what Allegro needs when make dist-linux builds it from source (X11 and ALSA stay the system's), xprop
+  libasound2-dev libxext-dev libxcursor-dev libxpm-dev libxxf86vm-dev x11-utils
 )
 if [ "${1:-}" = --windows ]; then
-  packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 zip unzip)
+  packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 zip unzip icoutils)
 fi
 missing=()
 for p in "${packages[@]}"; do

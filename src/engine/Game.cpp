@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "engine/WindowWaker.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Font.h"
+#include "graphics/WindowIcon.h"
 #include "input/Controls.h"
 #include "input/Input.h"
 #include "input/Replay.h"
@@ -251,6 +253,7 @@ void Game::Initialize() {
     }
 
     OpenLogs();
+    ReadGameInfo();
     Log(std::string("Allegro initialized (version ") + allegro_id + ").\n");
     Log("Operation system version: " + std::to_string(os_version) + "." + std::to_string(os_revision) + "\n");
 
@@ -391,10 +394,12 @@ void Game::DrawFrame() {
     script::CallScriptFunction(luaState, coreTable, "Draw", true, PushDoubleBuffer, &doubleBufferBox);
 
     if (!screenBitmap) return; // a headless game draws only into its double buffer
-    char text[32];
-    std::snprintf(text, sizeof text, "FPS: %d", frames ? frameRate : framesPerSecond.load());
-    defaultFont->WriteLine(text, -1, doubleBuffer->Width() / 2, static_cast<int>(FontDrawType::Centered),
-                           *doubleBuffer, 0, makecol(255, 255, 255));
+    if (gameInfo.showFrameRate) {
+        char text[32];
+        std::snprintf(text, sizeof text, "FPS: %d", frames ? frameRate : framesPerSecond.load());
+        defaultFont->WriteLine(text, -1, doubleBuffer->Width() / 2, static_cast<int>(FontDrawType::Centered),
+                               *doubleBuffer, 0, makecol(255, 255, 255));
+    }
     display.Present(doubleBuffer->Surface());
 }
 
@@ -419,8 +424,38 @@ void Game::MapMouseToPicture() {
 void Game::AdoptDisplay() {
     screenBitmap = std::make_unique<Bitmap>(screen, true);
     set_close_button_callback(OnCloseButton);
-    set_window_title("Tovik");
+    set_window_title(gameInfo.name.empty() ? "Tovik" : gameInfo.name.c_str());
+    if (!iconPixels.empty()) SetWindowIcon(iconPixels, iconWidth, iconHeight);
     MapMouseToPicture();
+}
+
+void Game::ReadGameInfo() {
+    const std::string file = absolutePath + "Content/Game.xml";
+    std::string problem;
+    gameInfo = LoadGameInfo(file, problem);
+    if (!problem.empty()) loggy->WriteNamed(problem + "\n", "Debug");
+    if (gameInfo.icon.empty()) return;
+    media::Image image;
+    if (!media::LoadImage(absolutePath + gameInfo.icon, image)) {
+        loggy->WriteNamed(
+            file + ": the icon " + gameInfo.icon + " couldn't be loaded; the window has none.\n", "Debug");
+        return;
+    }
+    // Desktops show icons at 256 x 256 at most: a larger picture is scaled down to fit.
+    constexpr int largest = 256;
+    const int scale =
+        std::max({1, (image.width + largest - 1) / largest, (image.height + largest - 1) / largest});
+    iconWidth = std::max(1, image.width / scale);
+    iconHeight = std::max(1, image.height / scale);
+    iconPixels.resize(static_cast<std::size_t>(iconWidth) * iconHeight * 4);
+    for (int y = 0; y < iconHeight; ++y)
+        for (int x = 0; x < iconWidth; ++x)
+            for (int c = 0; c < 4; ++c)
+                iconPixels[(static_cast<std::size_t>(y) * iconWidth + x) * 4 + c] =
+                    image.rgba[(static_cast<std::size_t>(y) * scale * image.width +
+                                static_cast<std::size_t>(x) * scale) *
+                                   4 +
+                               c];
 }
 
 void Game::ToggleFullScreenOnAltEnter() {

@@ -12,6 +12,7 @@
 #include "core/IManager.h"
 #include "core/IObjectRegistry.h"
 #include "core/Lifeline.h"
+#include "engine/GameInfo.h"
 #include "graphics/Display.h"
 #include "gui/ModalLoop.h"
 #include "script/IdleCollector.h"
@@ -121,6 +122,7 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
     // After a change of graphics mode: the screen's wrapper, the window's title and handlers,
     // and the mouse's way back to picture pixels.
     void AdoptDisplay();
+    void ReadGameInfo();
     void MapMouseToPicture();
     // Alt+Enter in this frame's snapshot switches between the window and full screen.
     void ToggleFullScreenOnAltEnter();
@@ -135,6 +137,10 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
     std::unique_ptr<Bitmap> doubleBuffer;
     std::unique_ptr<Bitmap> screenBitmap;
     Display display;
+    GameInfo gameInfo;
+    // The window icon's pixels (RGBA), kept to give a new window after a mode switch.
+    std::vector<std::uint8_t> iconPixels;
+    int iconWidth = 0, iconHeight = 0;
     std::unique_ptr<Font> defaultFont;
     std::unique_ptr<State> options;
     bool saveOptions = false; // only options loaded from their file are written back
