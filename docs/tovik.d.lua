@@ -282,11 +282,11 @@ local DialogArray = {}
 ---@param own? boolean
 function DialogArray:SetFont(font, own) end
 
----One step of the dialog (input, click functions, drawing); false once it has closed, until ReInitialize. It draws only what changed: a frame that clears its target must call Redraw every frame too. Runs without a window (tovik-test).
+---One step of the dialog (input, click functions, drawing); false once it has closed, until ReInitialize. Its first step (and the first after ReInitialize) starts with an empty key buffer: keys typed before the dialog opened are not its input. It draws only what changed: a frame that clears its target must call Redraw every frame too. Runs without a window (tovik-test).
 ---@return boolean
 function DialogArray:Update() end
 
----Runs the dialog until it closes, holding the frame loop; the index of the element that closed it. Its input is recorded and replayed with the run (TOVIK_RECORD, TOVIK_REPLAY, Replay.Run); without a window and a recording it fails with a script error.
+---Runs the dialog until it closes, holding the frame loop; the index of the element that closed it. It starts with an empty key buffer: keys typed before it opened (the key that opened it, menu keys no script read) are not its input. Its input is recorded and replayed with the run (TOVIK_RECORD, TOVIK_REPLAY, Replay.Run); without a window and a recording it fails with a script error.
 ---@return integer
 function DialogArray:DoDialog() end
 
@@ -294,7 +294,7 @@ function DialogArray:DoDialog() end
 ---@return integer
 function DialogArray:Popup() end
 
----Restarts the dialog for Update, for example after it closed.
+---Restarts the dialog for Update, for example after it closed; the key buffer is emptied.
 function DialogArray:ReInitialize() end
 
 ---Every element draws itself into the target.
@@ -308,7 +308,7 @@ function DialogArray:SetColors(foreground, background) end
 ---Moves the elements so that the dialog is centred on the screen.
 function DialogArray:Center() end
 
----An alert box on the screen, with this dialog's colours and font, run like DoDialog; the number of the button chosen (1 or 2; Escape chooses the last). Keys are Key codes (Key.A to Key.Z).
+---An alert box on the screen, with this dialog's colours and font, run like DoDialog (keys typed before it opened are not its input); the number of the button chosen (1 or 2; Escape chooses the last). Keys are Key codes (Key.A to Key.Z).
 ---Error: "invalid argument total"
 ---@param text string
 ---@param button string
