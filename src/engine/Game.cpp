@@ -133,9 +133,11 @@ void Game::OpenLogs() {
     loggy->Open("Tovik", banner + "---\n");
     loggy->Open("Debug", banner + "Debug Logging File\n---\n");
     loggy->Open("Script", banner + "Script Logging File\n---\n");
-    // Every image or sound refused or converted on loading: one line naming the file and why.
-    media::SetReporter([this](const std::string& line) {
+    // Every image or sound refused or converted on loading: one line naming the file and why, in
+    // the debug log; a refusal on the terminal too, where the script error that follows it shows.
+    media::SetReporter([this](const std::string& line, media::ReportKind kind) {
         if (loggy) loggy->WriteNamed(line + "\n", "Debug");
+        if (kind != media::ReportKind::Refused) return;
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     });
