@@ -298,6 +298,9 @@ void Game::Initialize() {
     Log("Default font loaded.\n");
 
     AdoptDisplay();
+    // Asked to end by the system, the game ends as when its close button is pressed: options
+    // saved, logs closed, exit code 0.
+    core::CallOnEndRequest(OnCloseButton);
     LOCK_FUNCTION(OnSecondPassed);
     install_int(OnSecondPassed, 1000);
 
