@@ -4,7 +4,10 @@
 source "$(dirname "$0")/lib.sh" "$1"
 OPTIONS="$GAME/Data/Game/Options.state"
 
-if skipped_under_wine "POSIX signals"; then finish; fi
+if skipped_under_wine "POSIX signals"; then
+    finish
+    exit 0
+fi
 
 game_script <<EOF2
 $GAME_PRELUDE
