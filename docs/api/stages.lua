@@ -28,6 +28,8 @@ return {
             "\"The tile sheet belongs to another stage.\\n" .. logic .. "\"",
             "\"The camera is too large for a stage view.\\nOut of memory?\"",
             "error .. \"\\nSyntax error?\" -- Initialize failed or is missing",
+            "\"<file>: <Name>.<Field>: number expected, got <type>\\n" .. logic .. "\" for TileWidth, TileHeight, CameraWidth, CameraHeight, the file named from the game folder",
+            "\"<file> defines no table <Name>: attempt to index a <type> value\\nA stage file defines the table named like the file, Name.lua a table Name?\"",
           } },
       },
       methods = {
@@ -52,6 +54,7 @@ return {
             "\"Width is less than one.\\n" .. logic .. "\"",
             "\"Height is less than one.\\n" .. logic .. "\"",
             "\"Expect me to index a non-table?\\n" .. logic .. "\"",
+            "\"<file>: <Name>.<Field>: number expected, got <type>\\n" .. logic .. "\"",
           } },
       },
     },

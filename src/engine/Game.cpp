@@ -135,9 +135,11 @@ void Game::OpenLogs() {
     loggy->Open("Tovik", banner + "---\n");
     loggy->Open("Debug", banner + "Debug Logging File\n---\n");
     loggy->Open("Script", banner + "Script Logging File\n---\n");
-    // Every image or sound refused or converted on loading: one line naming the file and why.
-    media::SetReporter([this](const std::string& line) {
+    // Every image or sound refused or converted on loading: one line naming the file and why, in
+    // the debug log; a refusal on the terminal too, where the script error that follows it shows.
+    media::SetReporter([this](const std::string& line, media::ReportKind kind) {
         if (loggy) loggy->WriteNamed(line + "\n", "Debug");
+        if (kind != media::ReportKind::Refused) return;
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     });
@@ -299,6 +301,9 @@ void Game::Initialize() {
     Log("Default font loaded.\n");
 
     AdoptDisplay();
+    // Asked to end by the system, the game ends as when its close button is pressed: options
+    // saved, logs closed, exit code 0.
+    core::CallOnEndRequest(OnCloseButton);
     LOCK_FUNCTION(OnSecondPassed);
     install_int(OnSecondPassed, 1000);
 

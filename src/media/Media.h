@@ -83,9 +83,12 @@ bool DecodeSound(Bytes bytes, Sound& sound, std::string& why);
 bool LoadImage(const std::string& path, Image& image, const Place& place = {});
 bool LoadSound(const std::string& path, Sound& sound);
 
-// Where report lines go (the engine sends them to its debug log and the terminal); nowhere until
-// set. Returns the previous one.
-using Reporter = std::function<void(const std::string& line)>;
+// What a report line tells: a file refused, or one loaded with a conversion (ordinary files
+// convert every run, so the engine keeps those out of the terminal).
+enum class ReportKind { Refused, Converted };
+// Where report lines go (the engine sends them to its debug log, refusals to the terminal too);
+// nowhere until set. Returns the previous one.
+using Reporter = std::function<void(const std::string& line, ReportKind kind)>;
 Reporter SetReporter(Reporter reporter);
 
 } // namespace media

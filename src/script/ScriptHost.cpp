@@ -192,13 +192,18 @@ std::string ShownPath(const std::string& path) {
     return path;
 }
 
-std::string NoTableText(const std::string& path, const std::string& table) {
-    return ShownPath(path) + " defines no table " + table + ".";
+std::string NoTableText(const std::string& path, const std::string& table, const char* got) {
+    return ShownPath(path) + " defines no table " + table + ": attempt to index a " + got + " value";
 }
 
 std::string FieldText(const std::string& path, const std::string& table, const std::string& field,
                       const char* expected, const char* got) {
-    return ShownPath(path) + ": " + table + "." + field + " must be a " + expected + ", got " + got;
+    return ShownPath(path) + ": " + table + "." + field + ": " + expected + " expected, got " + got;
+}
+
+std::string CallText(const std::string& path, const std::string& table, const std::string& field,
+                     const char* got) {
+    return ShownPath(path) + ": " + table + "." + field + ": attempt to call a " + got + " value";
 }
 
 namespace {

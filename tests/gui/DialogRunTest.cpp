@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 
 #include "GraphicsFixture.h"
@@ -35,8 +36,20 @@ const char* const yesNo = R"(
     a.ForegroundColor, a.BackgroundColor = FG, BG
 )";
 
+// Keys for a dialog: a dialog empties the key buffer when it starts, so each is typed once a dialog
+// runs, when it reads the mouse buttons with no key waiting (one at a time, as a player types).
+std::deque<int> keysForTheDialog;
+int (*libraryMouseButtons)() = nullptr;
+int TypeForTheDialog() {
+    if (!keysForTheDialog.empty() && !keypressed()) {
+        simulate_keypress(keysForTheDialog.front());
+        keysForTheDialog.pop_front();
+    }
+    return libraryMouseButtons();
+}
+
 void Press(int scancode, int character) {
-    simulate_keypress((scancode << 8) | character);
+    keysForTheDialog.push_back((scancode << 8) | character);
 }
 
 // A key pressed by the timer a little after the call that waits for it has started.
@@ -52,6 +65,9 @@ class DialogRun : public GraphicsFixture {
     void SetUp() override {
         GraphicsFixture::SetUp();
         clear_keybuf();
+        keysForTheDialog.clear();
+        libraryMouseButtons = gui_mouse_b;
+        gui_mouse_b = TypeForTheDialog;
         gui_fg_color = 7;
         gui_bg_color = 8;
         gui_set_screen(nullptr);
@@ -60,6 +76,8 @@ class DialogRun : public GraphicsFixture {
     }
     void TearDown() override {
         remove_int(PressLater);
+        gui_mouse_b = libraryMouseButtons;
+        EXPECT_TRUE(keysForTheDialog.empty()) << "keys left that no dialog took";
         clear_keybuf();
         font = libraryFont;
         gui_set_screen(nullptr);
@@ -157,6 +175,35 @@ TEST_F(DialogRun, ADialogDoesNotRunInsideItself) {
     Press(KEY_Y, 'y');
     Press(KEY_N, 'n');
     EXPECT_EQ(Eval("a:DoDialog()"), "1");
+}
+
+TEST_F(DialogRun, KeysTypedBeforeADialogOpensAreNotItsInput) {
+    // "n" waits in the buffer, typed for the game before the dialog opened; each way of running a
+    // dialog answers only to the "y" typed while it runs.
+    Ok("function Stepped() a:ReInitialize() local steps = 0 "
+       "while a:Update() do steps = steps + 1 if steps == 50 then return 'still open' end end "
+       "return a:Update() == false and 'closed' end");
+    const struct {
+        const char* run;
+        const char* answer;
+    } cases[] = {{"a:DoDialog()", "1"},
+                 {"a:Popup()", "1"},
+                 {"a:Alert('Really?', 'Yes', 'No', Key.Y, Key.N)", "1"},
+                 {"Stepped()", "closed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        simulate_keypress((KEY_N << 8) | 'n');
+        Press(KEY_Y, 'y');
+        EXPECT_EQ(Eval(c.run), c.answer);
+        EXPECT_FALSE(keypressed());
+    }
+    // Which button closed the stepped dialog: "y", the button the buffered "n" would not press.
+    Ok("a[1].OnClick = function() pressed = 'Yes' return DialogReturn.Close end "
+       "a[2].OnClick = function() pressed = 'No' return DialogReturn.Close end");
+    simulate_keypress((KEY_N << 8) | 'n');
+    Press(KEY_Y, 'y');
+    EXPECT_EQ(Eval("Stepped()"), "closed");
+    EXPECT_EQ(Eval("pressed"), "Yes");
 }
 
 TEST_F(DialogRun, AlertAnsweredWhileItRuns) {

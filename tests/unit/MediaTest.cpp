@@ -367,9 +367,16 @@ TEST_F(MediaScripts, FilesLoadByTheirBytesAndRefusalsSayWhy) {
     EXPECT_EQ(Error("Bitmap.Create('" + folder + "')"),
               "test:1: Couldn't load bitmap: " + folder + " (Out of memory? Invalid filename?)");
     EXPECT_NE(LogText("Debug").find(folder + ": not a regular file"), std::string::npos);
-    // Converted files load, and say what was converted.
+    // Converted files load, and say what was converted in the debug log only; a refusal is on
+    // the terminal too.
+    testing::internal::CaptureStdout();
     Ok("Sample.Create('" + dir + "pcm24.wav')");
+    Error("Sample.Create('" + folder + "text.wav')");
+    const std::string terminal = testing::internal::GetCapturedStdout();
     EXPECT_NE(LogText("Debug").find(dir + "pcm24.wav: 24-bit PCM converted to 16-bit"), std::string::npos);
+    EXPECT_EQ(terminal.find("converted"), std::string::npos) << terminal;
+    EXPECT_EQ(terminal.rfind(folder + "text.wav: ", 0), 0u) << terminal;
+    EXPECT_EQ(std::count(terminal.begin(), terminal.end(), '\n'), 1) << terminal;
 }
 
 } // namespace
