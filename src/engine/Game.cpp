@@ -370,15 +370,16 @@ void Game::CollectUntilTick() {
 
 void Game::RunFrame() {
     ReadClock();
-    for (auto& manager : managers)
+    for (auto& manager : managers) {
         manager->Update(true);
+        // Before anything that reads input: screens' Update handlers run in the screen manager.
+        if (manager.get() == input && screenBitmap) ToggleFullScreenOnAltEnter();
+    }
     ++framesRun;
 
     // Quit test: the close box, or Escape in the input snapshot.
     const bool closing = frames ? frameCloseRequested : closeRequested.load();
     if (closing || input->KeyDownInEitherSnapshot(KEY_ESC)) running = false;
-
-    if (screenBitmap) ToggleFullScreenOnAltEnter();
 
     script::CallScriptFunction(luaState, coreTable, "Update", true);
     DrawFrame();
