@@ -16,6 +16,7 @@
 #include "engine/DisplayOptions.h"
 #include "engine/DisplayWatch.h"
 #include "engine/ScriptApi.h"
+#include "engine/WindowFocus.h"
 #include "engine/WindowWaker.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Font.h"
@@ -116,6 +117,10 @@ void Game::Step() {
 
 void Game::Log(const std::string& text) {
     if (loggy) loggy->Write(text, 0);
+}
+
+void Game::LogToDebug(const std::string& text) {
+    if (loggy) loggy->WriteNamed(text, "Debug");
 }
 
 void Game::SaveOptions() {
@@ -274,7 +279,7 @@ void Game::Initialize() {
         // A machine without a sound device (Windows has no silent driver of its own) still runs
         // the game, without sound.
         if (install_sound(DIGI_NONE, MIDI_NONE, nullptr) != 0) throw Exception("Couldn't initialize sound.");
-        Log("Found no sound device: the game runs without sound.\n");
+        LogToDebug("Found no sound device: the game runs without sound.\n");
     }
     Log("Sound initialized.\n");
     OpenFrameSource();
@@ -282,8 +287,8 @@ void Game::Initialize() {
     set_color_depth(desktop_color_depth());
     OpenDisplay();
     Log("Set graphics mode.\n");
-    Log("Showing the game in " + display.Description() + ".\n");
-    if (gfx_driver) Log(std::string("Graphics driver: ") + gfx_driver->ascii_name + ".\n");
+    LogToDebug("Showing the game in " + display.Description() + ".\n");
+    if (gfx_driver) LogToDebug(std::string("Graphics driver: ") + gfx_driver->ascii_name + ".\n");
     WatchDisplayConnection(this);
     // The library starts with no blender, and translucent sprite drawing without one crashes it;
     // a translucent blender at full strength draws opaquely.
@@ -373,15 +378,16 @@ void Game::CollectUntilTick() {
 
 void Game::RunFrame() {
     ReadClock();
-    for (auto& manager : managers)
+    for (auto& manager : managers) {
         manager->Update(true);
+        // Before anything that reads input: screens' Update handlers run in the screen manager.
+        if (manager.get() == input && screenBitmap) ToggleFullScreenOnAltEnter();
+    }
     ++framesRun;
 
     // Quit test: the close box, or Escape in the input snapshot.
     const bool closing = frames ? frameCloseRequested : closeRequested.load();
     if (closing || input->KeyDownInEitherSnapshot(KEY_ESC)) running = false;
-
-    if (screenBitmap) ToggleFullScreenOnAltEnter();
 
     script::CallScriptFunction(luaState, coreTable, "Update", true);
     DrawFrame();
@@ -465,13 +471,17 @@ void Game::ReadGameInfo() {
 
 void Game::ToggleFullScreenOnAltEnter() {
     const bool alt = input->KeyDownNow(KEY_ALT) || input->KeyDownNow(KEY_ALTGR);
-    const bool enter = input->KeyState(KEY_ENTER) == ButtonState::JustPressed ||
-                       input->KeyState(KEY_ENTER_PAD) == ButtonState::JustPressed;
-    if (!alt || !enter) return;
+    const bool enter = input->KeyState(KEY_ENTER) == ButtonState::JustPressed;
+    const bool padEnter = input->KeyState(KEY_ENTER_PAD) == ButtonState::JustPressed;
+    if (!alt || !(enter || padEnter)) return;
+    // The keys are the engine's: the game never sees this Enter, not even as held.
+    if (enter) input->HideKeyUntilReleased(KEY_ENTER);
+    if (padEnter) input->HideKeyUntilReleased(KEY_ENTER_PAD);
     screenBitmap.reset(); // the library's screen goes with the mode
     const bool switched = display.ToggleFullScreen();
     AdoptDisplay();
-    Log(switched
-            ? "Switched to " + display.Description() + ".\n"
-            : "Couldn't switch between window and full screen; staying in " + display.Description() + ".\n");
+    if (!display.FullScreen()) FocusGameWindow();
+    LogToDebug(switched ? "Switched to " + display.Description() + ".\n"
+                        : "Couldn't switch between window and full screen; staying in " +
+                              display.Description() + ".\n");
 }

@@ -68,6 +68,9 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
 
     // Writes to the engine log (index 0).
     void Log(const std::string& text) override;
+    // Writes what the engine chose for this machine (the display, the sound device) to
+    // Logs/Debug.log: the engine log keeps to its fixed start-up lines.
+    void LogToDebug(const std::string& text);
 
     // For the script object.
     const std::vector<std::string>& Arguments() const { return arguments; }
