@@ -77,12 +77,20 @@ bool HasExtension(const std::string& path, const char* lowerExtension) {
     return true;
 }
 
-// How deep font lists may name other font lists: a list naming itself ends here.
+// How deep font lists may name other font lists (a list naming itself ends here), and how many
+// files one font may be made of in all (lists naming lists many times over end there).
 constexpr int maxListDepth = 8;
+constexpr int maxFontFiles = 1024;
+
+// Where a font being loaded is in its lists: how deep, and how many files it has read so far.
+struct ListWalk {
+    int depth = 0;
+    int files = 0;
+};
 // The characters a font list may place glyphs at.
 constexpr long long lastCharacter = 0x10FFFF;
 
-FONT* LoadGlyphs(const std::string& path, int depth);
+FONT* LoadGlyphs(const std::string& path, ListWalk& walk);
 
 // The file a font list names: as written when that file exists, else beside the list.
 std::string ListedFile(const std::string& list, const std::string& name) {
@@ -97,8 +105,8 @@ std::string ListedFile(const std::string& list, const std::string& name) {
 // A font list (.txt): lines of "file first [last]", each placing the glyphs of a font file (or,
 // for "-", the next glyphs of the previous one) at characters first to last. Read as the library
 // reads it, except that the files it names are loaded as any font file is.
-FONT* LoadFontList(const std::string& path, const core::Buffer& bytes, int depth) {
-    if (depth >= maxListDepth) return nullptr;
+FONT* LoadFontList(const std::string& path, const core::Buffer& bytes, ListWalk& walk) {
+    if (walk.depth >= maxListDepth) return nullptr;
     FONT* whole = nullptr;
     FONT* source = nullptr;
     long long glyph = 32;
@@ -131,7 +139,9 @@ FONT* LoadFontList(const std::string& path, const core::Buffer& bytes, int depth
             return failed();
         if (words[0][0] != '-') {
             if (source) destroy_font(source);
-            source = LoadGlyphs(ListedFile(path, words[0]), depth + 1);
+            ++walk.depth;
+            source = LoadGlyphs(ListedFile(path, words[0]), walk);
+            --walk.depth;
             if (!source) return failed();
             glyph = get_font_range_begin(source, -1);
         }
@@ -161,12 +171,13 @@ FONT* LoadFontList(const std::string& path, const core::Buffer& bytes, int depth
 // media layer's size cap, so a FIFO or a device fails at once. Image fonts go through the media
 // layer like every image: paletted images become 8-bit bitmaps of their indices (index 255
 // frames the glyph boxes), images with alpha stay 32-bit; they are checked, and only then grabbed.
-FONT* LoadGlyphs(const std::string& path, int depth) {
+FONT* LoadGlyphs(const std::string& path, ListWalk& walk) {
+    if (++walk.files > maxFontFiles) return nullptr;
     if (IsFontFormat(path)) {
         core::Buffer bytes;
         std::string why;
         if (!core::ReadRegularFile(path, media::maxFileBytes, bytes, why)) return nullptr;
-        if (HasExtension(path, ".txt")) return LoadFontList(path, bytes, depth);
+        if (HasExtension(path, ".txt")) return LoadFontList(path, bytes, walk);
         if (HasExtension(path, ".fnt") && !GrxFontIsSound(bytes)) return nullptr;
         // The library opens the file again by its name; it was a regular file of a bounded size.
         return load_font(path.c_str(), nullptr, nullptr);
@@ -180,7 +191,14 @@ FONT* LoadGlyphs(const std::string& path, int depth) {
 
 } // namespace
 
-Font::Font(const std::string& path) : glyphs(LoadGlyphs(path, 0)) {
+namespace {
+FONT* LoadFont(const std::string& path) {
+    ListWalk walk;
+    return LoadGlyphs(path, walk);
+}
+} // namespace
+
+Font::Font(const std::string& path) : glyphs(LoadFont(path)) {
     if (!glyphs) throw Exception(path + " could not be loaded.", "Out of memory or file doesn't exist?");
 }
 

@@ -137,6 +137,13 @@ TEST_F(FontScript, AFontListPlacesTheGlyphsOfTheFilesItNames) {
     std::ofstream(folder + "Fonts.txt") << "Glyphs.pcx 65 67\r\n\n-  97\t98\n";
     std::ofstream(folder + "Self.txt") << "Self.txt 32\n";
     std::ofstream(folder + "Bad.txt") << "Glyphs.pcx 70 65\n";
+    // Seven lists, each naming the next three times: 2187 files in all.
+    for (int level = 1; level <= 7; ++level) {
+        const std::string next = level < 7 ? "Wide" + std::to_string(level + 1) + ".txt" : "Glyphs.pcx";
+        std::ofstream(folder + "Wide" + std::to_string(level) + ".txt") << next << " 32 40\n"
+                                                                        << next << " 41 49\n"
+                                                                        << next << " 50 58\n";
+    }
     Ok("l = Font.Create('" + folder + "Fonts.txt')");
     for (const auto& [listed, source] : {std::pair{"B", "!"}, {"a", "#"}, {"b", "$"}}) {
         SCOPED_TRACE(listed);
@@ -149,8 +156,10 @@ TEST_F(FontScript, AFontListPlacesTheGlyphsOfTheFilesItNames) {
     lua_pop(L, 1);
     EXPECT_EQ(get_font_range_begin(list->Glyphs(), -1), 65);
     EXPECT_EQ(get_font_range_end(list->Glyphs(), -1), 98);
-    // A list that names itself, and one whose range runs backwards, are refused.
-    for (const char* name : {"Self.txt", "Bad.txt"})
+    // Within a few levels the lists make a font; a list that names itself, one whose range runs
+    // backwards and lists that would read thousands of files are refused.
+    EXPECT_EQ(Eval("Font.Create('" + folder + "Wide5.txt'):Measure('0')"), "8");
+    for (const char* name : {"Self.txt", "Bad.txt", "Wide1.txt"})
         EXPECT_EQ(Message(std::string("Font.Create('") + folder + name + "')"),
                   folder + name + " could not be loaded. (Out of memory or file doesn't exist?)");
 }
