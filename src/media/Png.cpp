@@ -99,6 +99,19 @@ bool Read(png_structp png, png_infop info, std::size_t fileBytes, Image& image, 
 
 bool DecodePng(Bytes bytes, Image& image, std::string& why) {
     image.format = "PNG";
+    // The library reads each chunk before the pixels whole, into memory of the size the chunk
+    // declares (its own limit on that only warns): a chunk longer than the rest of the file is
+    // refused before that memory is asked for.
+    for (std::size_t at = 8; at + 8 <= bytes.size();) {
+        const std::uint32_t length = Be32(&bytes[at]);
+        const std::string name(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
+        if (name == "IDAT") break;
+        if (length > bytes.size() - at - 8) {
+            why = "PNG: the " + name + " chunk ends past the end of the file";
+            return false;
+        }
+        at += std::size_t{12} + length;
+    }
     Reader reader{bytes, 0, {}};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning);
     if (!png) {

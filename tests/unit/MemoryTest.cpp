@@ -93,6 +93,8 @@ png = out.getvalue()
 ihdr = bytearray(png[16:29])
 ihdr[0:8] = struct.pack('>II', 8192, 8192)
 open(folder + 'huge.png', 'wb').write(png[:8] + chunk(b'IHDR', bytes(ihdr)) + png[33:])
+# A PNG of 16 x 16 with a text chunk that says it holds 1.2 GB.
+open(folder + 'text.png', 'wb').write(png[:33] + struct.pack('>I', 1291845669) + b'tEXtTitle\0' + png[33:])
 # A run-length BMP of 8192 x 8192 whose data codes a line, moves down one more and ends on the third.
 palette = b''.join(bytes((i, i, i, 0)) for i in range(256))
 data = b'\xff\x07' * 3 + b'\x00\x00' + b'\x00\x02\x09\x01' + b'\xff\x09' + b'\x00\x01'
@@ -116,6 +118,7 @@ TEST_F(Memory, DeclaredSizesAreCheckedBeforeTheirPixelsAreHeld) {
     } declaring[] = {
         {"huge.jpg", "JPEG: the data ends early"},
         {"huge.png", "PNG: the pixels end early"},
+        {"text.png", "PNG: the tEXt chunk ends past the end of the file"},
         {"huge.bmp", "BMP: the run-length data ends at line 3 of 8192"},
     };
     // 8192 x 8192 pixels take 256 MB at four bytes each.
