@@ -130,7 +130,7 @@ function Bitmap:DrawPrimitive(at, colour) end
 ---@field Height integer (read-only) The line height in pixels.
 Font = {}
 
----Loads a font: an image in any format `Bitmap.Create` reads (glyph boxes framed by palette index 255 in a paletted image, by yellow in a true-colour one, or by the first pixel's colour in one with alpha), or the library's own font files (.fnt, .dat, .txt).
+---Loads a font: an image in any format `Bitmap.Create` reads (glyph boxes framed by palette index 255 in a paletted image, by yellow in a true-colour one, or by the first pixel's colour in one with alpha), or the library's own font files (.fnt, .dat, .txt). A .txt font lists lines of `file first [last]`, each placing the glyphs of a font file (or, for `-`, the next glyphs of the one before) at characters first to last; the file is taken as written when it exists, else beside the list, and is loaded as any font file is (lists may name lists, 8 deep). Every font file must be a regular file of at most 256 MB.
 ---Error: "PATH could not be loaded. (Out of memory or file doesn't exist?)"
 ---@param path string
 ---@return Font

@@ -2,12 +2,14 @@
 // stepping into a memory buffer, and the library settings lent and restored around every run.
 // The library needs its timer, keyboard and a window here: run under Xvfb.
 #include <allegro.h>
+#include <allegro/internal/aintern.h>
 
 #include <atomic>
 #include <deque>
 #include <memory>
 
 #include "GraphicsFixture.h"
+#include "core/Exception.h"
 #include "graphics/Font.h"
 #include "gui/ModalLoop.h"
 
@@ -251,6 +253,31 @@ TEST_F(DialogRun, ACollectedBufferDrawsOnTheScreen) {
     Press(KEY_Y, 'y');
     Press(KEY_N, 'n');
     EXPECT_EQ(Eval("a:DoDialog()"), "2");
+}
+
+// Modal input that has nothing to give, as a replay without dialog input.
+class NoModalInput : public gui::ModalInput {
+  public:
+    void Step() override { throw Exception("no input for the dialog"); }
+};
+
+TEST_F(DialogRun, AFailedModalStepTakesThePointerOffTheBuffer) {
+    // The library keeps drawing its pointer on the bitmap it was shown on: left on a buffer the
+    // script then frees, the next dialog's pointer would be drawn through freed memory.
+    NoModalInput noInput;
+    gui::SetModalInput(&noInput);
+    for (const char* run : {"a:DoDialog()", "a:Popup()", "a:Alert('Sure?', 'Yes', 'No', Key.Y, Key.N)"}) {
+        SCOPED_TRACE(run);
+        Ok("a.Buffer = Bitmap.Create(640, 480)");
+        EXPECT_NE(Message(run).find("no input for the dialog"), std::string::npos);
+        EXPECT_EQ(_mouse_screen, nullptr);
+        Ok("a.Buffer = Bitmap.Create(1, 1) collectgarbage() collectgarbage()");
+    }
+    gui::SetModalInput(nullptr);
+    // The next dialog shows and hides the pointer on its own target.
+    Press(KEY_N, 'n');
+    EXPECT_EQ(Eval("a:DoDialog()"), "2");
+    EXPECT_EQ(_mouse_screen, nullptr);
 }
 
 TEST_F(DialogRun, ElementsWithoutTextOrBitmapDraw) {
