@@ -51,24 +51,50 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(STATIC_BUILD) $(DIST)
 
-# The engine with the demo game, docs and tools in one tarball, build/dist/tovik-*.tar.gz, and
-# the same for Windows in a zip, build-windows/dist/tovik-*-windows-x86_64.zip (`make
-# dist-windows` below makes the zip alone, of any game).
-.PHONY: dist
-dist: build build-windows
-	cmake --build $(BUILD) --target dist
-	cmake --build $(WINDOWS_BUILD) --target dist
+# Players' packages: `make dist GAME=path/to/mygame` packs that game (default: the demo) for every
+# system into $(DIST)/, each named after the game: the Linux tarball (`make dist-linux`, the
+# engine linked statically in $(STATIC_BUILD)), the Windows zip (`make dist-windows`) and the web
+# folder once this tree has the web build (`make dist-web`). `make dist-kit` packs the game
+# maker's kit: the docs, the editor stub, the lint standard, tovik-test and tovik-data for Linux
+# and Windows.
+DIST ?= dist
+STATIC_BUILD ?= build-dist
+WEB_BUILD ?= build-web
+VERSION := $(shell sed -n 's/.*engineVersion = "\([^"]*\)".*/\1/p' src/engine/Game.h)
+DIST_GAME = $(or $(GAME),game)
+DIST_SYSTEMS := linux windows $(if $(wildcard scripts/web/make-dist.sh),web)
+.PHONY: dist dist-linux dist-windows dist-web dist-kit build-static
+dist: $(addprefix dist-,$(DIST_SYSTEMS))
+
+build-static: deps
+	prefix=$$(scripts/linux/build-deps.sh) && \
+	cmake -S . -B $(STATIC_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMPILER_CACHE) -DTOVIK_LINUX_PREFIX=$$prefix
+	cmake --build $(STATIC_BUILD) -j $(JOBS) --target tovik game_folder tovik-data tovik-test
+
+dist-linux: build-static
+	bash scripts/make-dist.sh . $(DIST) $(VERSION) $(STATIC_BUILD) "$(DIST_GAME)"
+
+dist-windows: build-windows
+	bash scripts/windows/make-dist.sh . $(DIST) $(VERSION) $(WINDOWS_BUILD) "$(DIST_GAME)"
+
+# The web build brings its packer, called as the others are: SOURCE OUT VERSION BUILD GAME.
+dist-web:
+	@test -f scripts/web/make-dist.sh || { echo "This tree has no web build: no web package."; exit 2; }
+	$(MAKE) build-web
+	bash scripts/web/make-dist.sh . $(DIST) $(VERSION) $(WEB_BUILD) "$(DIST_GAME)"
+
+dist-kit: build-static build-windows
+	bash scripts/dist/make-kit.sh . $(DIST) $(VERSION) $(STATIC_BUILD) $(WINDOWS_BUILD)
 
 # Windows: the engine, its tools and tests cross-built with mingw-w64 in $(WINDOWS_BUILD) against
 # libraries that scripts/windows/build-deps.sh builds once and keeps in ~/.cache/tovik-win.
 # `make test-windows` runs under Wine the unit program, the smoke set, the end-to-end tests against
 # tovik.exe, the demo's own tests and the demo played with keys (its recording replayed by the
-# Linux build to compare); `make dist-windows
-# GAME=path/to/mygame` packs a game's Windows zip (default: the demo) into $(WINDOWS_BUILD)/dist.
+# Linux build to compare).
 WINDOWS_BUILD ?= build-windows
-.PHONY: deps-windows build-windows test-windows dist-windows
+.PHONY: deps-windows build-windows test-windows
 deps-windows:
 	scripts/install-deps.sh --windows
 
@@ -76,15 +102,13 @@ build-windows: deps-windows
 	prefix=$$(scripts/windows/build-deps.sh) && \
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMPILER_CACHE) \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/scripts/windows/toolchain.cmake -DTOVIK_WIN_PREFIX=$$prefix \
-		-DDIST_GAME=$(abspath $(GAME)) -DTOVIK_LINUX_GAME=$(abspath $(BUILD))/game
+		-DTOVIK_LINUX_GAME=$(abspath $(BUILD))/game
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target tovik tovik-data tovik-test unit_tests game_folder
 
 test-windows: build build-windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j 1 \
 		-R '^(unit_media_fixtures|unit|windows_smoke|windows_demo|tovik_test_demo|e2e_test_.*)$$'
 
-dist-windows: build-windows
-	cmake --build $(WINDOWS_BUILD) --target dist
 # The script API fuzzer: the fuzz game in the sanitizer build under Xvfb, for FUZZ_SECONDS from
 # FUZZ_SEED (see tests/fuzz-api/run.sh); FUZZ_TRACE=1 logs every call to find the one that fails.
 FUZZ_SECONDS ?= 60

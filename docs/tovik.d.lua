@@ -130,7 +130,7 @@ function Bitmap:DrawPrimitive(at, colour) end
 ---@field Height integer (read-only) The line height in pixels.
 Font = {}
 
----Loads a font: a TrueType or OpenType file (recognised by its first bytes, whatever its name) drawn at `size` pixels (16 when left out), an image in any format `Bitmap.Create` reads (glyph boxes framed by palette index 255 in a paletted image, by yellow in a true-colour one, or by the first pixel's colour in one with alpha), or the library's own font files (.fnt, .dat, .txt). Other fonts than TrueType ones ignore `size`. A font image holds glyph boxes for the characters 32, 33, 34, ... in order, row after row. Why a file was refused goes to Logs/Debug.log, and so does each character a font lacks, once per font, when it is first drawn (a bitmap font draws it as ^).
+---Loads a font: a TrueType or OpenType file (recognised by its first bytes, whatever its name) drawn at `size` pixels (16 when left out), an image in any format `Bitmap.Create` reads (glyph boxes framed by palette index 255 in a paletted image, by yellow in a true-colour one, or by the first pixel's colour in one with alpha), or the library's own font files (.fnt, .dat, .txt). Other fonts than TrueType ones ignore `size`. A font image holds glyph boxes for the characters 32, 33, 34, ... in order, row after row. A .txt font lists lines of `file first [last]`, each placing the glyphs of a bitmap font file (or, for `-`, the next glyphs of the one before) at characters first to last; the file is taken as written when it exists, else beside the list, and is loaded as any font file is (lists may name lists, 8 deep; a TrueType face cannot be part of a list). Every font file must be a regular file of at most 256 MB (64 MB for a TrueType or OpenType one). Why a file was refused goes to Logs/Debug.log, and so does each character a font lacks, once per font, when it is first drawn (a bitmap font draws it as ^).
 ---Error: "PATH could not be loaded. (Out of memory or file doesn't exist?)"
 ---Error: "font size N is not between 1 and 1024 pixels"
 ---@param path string
@@ -326,11 +326,11 @@ local DialogArray = {}
 ---@param own? boolean
 function DialogArray:SetFont(font, own) end
 
----One step of the dialog (input, click functions, drawing); false once it has closed, until ReInitialize. It draws only what changed: a frame that clears its target must call Redraw every frame too. Runs without a window (tovik-test).
+---One step of the dialog (input, click functions, drawing); false once it has closed, until ReInitialize. Its first step (and the first after ReInitialize) starts with an empty key buffer: keys typed before the dialog opened are not its input. It draws only what changed: a frame that clears its target must call Redraw every frame too. Runs without a window (tovik-test).
 ---@return boolean
 function DialogArray:Update() end
 
----Runs the dialog until it closes, holding the frame loop; the index of the element that closed it. Its input is recorded and replayed with the run (TOVIK_RECORD, TOVIK_REPLAY, Replay.Run); without a window and a recording it fails with a script error.
+---Runs the dialog until it closes, holding the frame loop; the index of the element that closed it. It starts with an empty key buffer: keys typed before it opened (the key that opened it, menu keys no script read) are not its input. Its input is recorded and replayed with the run (TOVIK_RECORD, TOVIK_REPLAY, Replay.Run); without a window and a recording it fails with a script error.
 ---@return integer
 function DialogArray:DoDialog() end
 
@@ -338,7 +338,7 @@ function DialogArray:DoDialog() end
 ---@return integer
 function DialogArray:Popup() end
 
----Restarts the dialog for Update, for example after it closed.
+---Restarts the dialog for Update, for example after it closed; the key buffer is emptied.
 function DialogArray:ReInitialize() end
 
 ---Every element draws itself into the target.
@@ -352,7 +352,7 @@ function DialogArray:SetColors(foreground, background) end
 ---Moves the elements so that the dialog is centred on the screen.
 function DialogArray:Center() end
 
----An alert box on the screen, with this dialog's colours and font, run like DoDialog; the number of the button chosen (1 or 2; Escape chooses the last). Keys are Key codes (Key.A to Key.Z).
+---An alert box on the screen, with this dialog's colours and font, run like DoDialog (keys typed before it opened are not its input); the number of the button chosen (1 or 2; Escape chooses the last). Keys are Key codes (Key.A to Key.Z).
 ---Error: "invalid argument total"
 ---@param text string
 ---@param button string
@@ -446,8 +446,8 @@ local GameObject = {}
 function GameObject:Remove() end
 
 ---Reads the mirrored fields from the script table now: Location (a Point, default 0, 0), Width and Height (default 1), DrawOrder (default DrawOrder.Normal), YSortValue (0), AlwaysDraw (false), Team (0), TeamRank (0). The engine also does this after every call into the object.
----Error: "<file>: <Name>.<Field> must be a number, got <type>\nLogic error?" (a Point for Location), the file named from the game folder; the fields before it are already stored
----Error: "<file> defines no table <Name>.\n..." when the table is gone
+---Error: "<file>: <Name>.<Field>: number expected, got <type>\nLogic error?" ("Point expected, got <type>" for Location), the file named from the game folder; the fields before it are already stored
+---Error: "<file> defines no table <Name>: attempt to index a <type> value\n..." when the table is gone
 function GameObject:Synchronize() end
 end
 
@@ -460,8 +460,8 @@ local Objector = {}
 ---Error: "%s is not a registered object"
 ---Error: a failing Initialize: its error text and "Syntax error?" on the next line; nothing is added
 ---Error: the script host's error for a file that cannot be loaded or run
----Error: "<file> defines no table <Name>.\nAn object file defines the table named like the file, Name.lua a table Name?"
----Error: "<file>: <Name>.<Field> must be a function, got <type>\nLogic error?" for a handler, and the errors of Synchronize; nothing is added
+---Error: "<file> defines no table <Name>: attempt to index a <type> value\nAn object file defines the table named like the file, Name.lua a table Name?"
+---Error: "<file>: <Name>.<Handler>: attempt to call a <type> value\nLogic error?" for a handler, and the errors of Synchronize; nothing is added
 ---@param name string
 ---@return table
 ---@overload fun(self: Objector, name: string, extra: any): table
@@ -475,14 +475,14 @@ function Objector:Get(name) end
 
 ---Calls the handler On followed by event (exactly as given) on every listed object in list order, with the argument when one is given. Objects added meanwhile wait for the next broadcast; objects removed meanwhile are skipped. A failing handler ends the broadcast there.
 ---Error: a failing handler: its error text and "Syntax error?" on the next line
----Error: "<file>: <Name>.On<event> must be a function, got <type>\nLogic error?"
+---Error: "<file>: <Name>.On<event>: attempt to call a <type> value\nLogic error?"
 ---@param event string
 ---@overload fun(self: Objector, event: string, argument: any)
 function Objector:Broadcast(event) end
 
 ---Like Broadcast, always passing argument, to the objects whose Team is team and whose TeamRank is greater than rank (-1 when not given).
 ---Error: a failing handler: its error text and "Syntax error?" on the next line
----Error: "<file>: <Name>.On<event> must be a function, got <type>\nLogic error?"
+---Error: "<file>: <Name>.On<event>: attempt to call a <type> value\nLogic error?"
 ---@param event string
 ---@param argument any
 ---@param team integer
@@ -518,8 +518,8 @@ function Screeny:Unregister(name) end
 ---Runs the registered screen file in a new environment, puts the screen on top of the stack and calls its Initialize. A screen added during an update is drawn in that frame and updated from the next one.
 ---Error: "<name> is not a registered screen"
 ---Error: the file's load or run error
----Error: "<file>: <Name>.Initialize must be a function, got <type>\nLogic error?" (a callback of the wrong kind fails the frame the same way)
----Error: "<Name> is nil.\nLogic error?" when the file defines no table <Name> (the terminal names the file)
+---Error: "<file>: <Name>.Initialize: attempt to call a <type> value\nLogic error?" (a callback of the wrong kind fails the frame the same way)
+---Error: "<Name> is nil.\nLogic error?" when the file defines no table <Name> (the terminal names the file: "<file> defines no table <Name>: attempt to index a nil value")
 ---@param name string
 function Screeny:Add(name) end
 end
@@ -645,6 +645,8 @@ Stage = {}
 ---Error: "The tile sheet belongs to another stage.\nLogic error?"
 ---Error: "The camera is too large for a stage view.\nOut of memory?"
 ---Error: error .. "\nSyntax error?" -- Initialize failed or is missing
+---Error: "<file>: <Name>.<Field>: number expected, got <type>\nLogic error?" for TileWidth, TileHeight, CameraWidth, CameraHeight, the file named from the game folder
+---Error: "<file> defines no table <Name>: attempt to index a <type> value\nA stage file defines the table named like the file, Name.lua a table Name?"
 ---@param state State
 ---@param path string
 ---@return Stage
@@ -685,6 +687,7 @@ function Stage:SetCameraXY(point) end
 ---Error: "Width is less than one.\nLogic error?"
 ---Error: "Height is less than one.\nLogic error?"
 ---Error: "Expect me to index a non-table?\nLogic error?"
+---Error: "<file>: <Name>.<Field>: number expected, got <type>\nLogic error?"
 function Stage:Synchronize() end
 
 do

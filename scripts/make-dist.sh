@@ -1,28 +1,44 @@
 #!/usr/bin/env bash
-# Packs the engine, the demo game, the docs and the tools into one tarball that runs wherever it is
-# unpacked. The top folder of the tarball is the game folder: the engine looks for its game
-# next to its own executable, so tovik sits beside Content/, Data/ and Logs/.
-# Usage: make-dist.sh SOURCE_ROOT OUTPUT_FOLDER VERSION ENGINE FONT DATA_TOOL [TEST_TOOL]
+# Packs a game for players on Linux into one tarball that runs wherever it is unpacked. The top
+# folder is the game folder: the engine looks for its game next to its own executable, so the
+# executable sits beside Content/, Data/ and Logs/, with a launcher, a desktop entry, a README for
+# players and the licences of the libraries inside. Named after the game (Content/Game.xml's
+# Name, else its folder); the demo is packed as tovik-<version>.
+# Usage: make-dist.sh SOURCE_ROOT OUTPUT_FOLDER VERSION BUILD [GAME_FOLDER]
+# BUILD is the build folder whose engine goes in (make dist-linux uses the static one).
 set -euo pipefail
-SOURCE=$1 OUT=$2 VERSION=$3 ENGINE=$4 FONT=$5 DATA_TOOL=$6 TEST_TOOL=${7:-}
-NAME="tovik-$VERSION-linux-$(uname -m | sed 's/amd64/x86_64/')"
+SOURCE=$(cd "$1" && pwd) OUT=$2 VERSION=$3 BUILD=$(cd "$4" && pwd) GAME=${5:-$1/game}
+GAME=$(cd "$GAME" && pwd)
+ENGINE=$BUILD/tovik FONT=$BUILD/game/Content/Fonts/Font.pcx
+[ -f "$GAME/Content/Lua/Game/Game.lua" ] || { echo "$GAME has no Content/Lua/Game/Game.lua: not a game folder" >&2; exit 1; }
+eval "$(python3 "$SOURCE/scripts/dist/game-info.py" "$GAME")"
+machine=$(uname -m | sed 's/amd64/x86_64/')
+if [ "$GAME" = "$SOURCE/game" ]; then
+  NAME="tovik-$VERSION-linux-$machine" EXE=tovik TITLE="The Tovik demo game" GAME_VERSION=$VERSION
+elif [ -n "$file" ]; then
+  NAME="$file${version:+-$version}-linux-$machine" EXE=$file TITLE=$title GAME_VERSION=$version
+else
+  NAME="$(basename "$GAME")-linux-$machine" EXE=tovik TITLE=$(basename "$GAME") GAME_VERSION=""
+fi
+mkdir -p "$OUT"
+OUT=$(cd "$OUT" && pwd)
 STAGE="$OUT/$NAME"
-
-rm -rf "$OUT"/tovik-*-linux-*
+rm -rf "$STAGE" "$OUT/$NAME.tar.gz"
 mkdir -p "$STAGE"
-# The demo game as it stands now, whole: whatever its folder holds today goes in.
-cp -r "$SOURCE/game/." "$STAGE/"
-rm -rf "$STAGE/Logs"
-mkdir -p "$STAGE/Logs" "$STAGE/Content/Fonts" "$STAGE/tools" "$STAGE/docs"
-cp "$FONT" "$STAGE/Content/Fonts/Font.pcx"
-cp "$ENGINE" "$STAGE/tovik"
-cp "$DATA_TOOL" "$STAGE/tools/tovik-data"
-if [ -n "$TEST_TOOL" ] && [ -f "$TEST_TOOL" ]; then cp "$TEST_TOOL" "$STAGE/tools/tovik-test"; fi
-cp "$SOURCE"/docs/*.md "$SOURCE/docs/tovik.d.lua" "$SOURCE/docs/tovik.luacheckrc" "$STAGE/docs/"
-for picture in "$SOURCE"/docs/*.png; do [ -f "$picture" ] && cp "$picture" "$STAGE/docs/"; done
-cp "$SOURCE/scripts/dist/tovik.sh" "$SOURCE/scripts/dist/tovik.desktop" "$STAGE/"
-sed "s/@VERSION@/$VERSION/g" "$SOURCE/scripts/dist/README.txt" > "$STAGE/README.txt"
-chmod 755 "$STAGE/tovik" "$STAGE/tovik.sh" "$STAGE"/tools/*
+bash "$SOURCE/scripts/dist/stage-game.sh" "$GAME" "$STAGE" "$FONT" "$SOURCE/scripts/dist/licences-linux.txt"
+# Without the debugging sections, which players have no use for (the symbols stay).
+strip --strip-debug -o "$STAGE/$EXE" "$ENGINE"
+# The newest C library version the executable asks for is what a player's system needs.
+GLIBC=$(objdump -T "$ENGINE" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -1)
+sed "s/@EXE@/$EXE/g" "$SOURCE/scripts/dist/tovik.sh" > "$STAGE/$EXE.sh"
+# Sed replacements of the game's own words: & and the separator taken literally.
+quote() { printf '%s' "$1" | sed -e 's/[&|\\]/\\&/g'; }
+sed -e "s|@EXE@|$EXE|g" -e "s|@TITLE@|$(quote "$TITLE")|g" "$SOURCE/scripts/dist/tovik.desktop" > "$STAGE/$EXE.desktop"
+[ -n "$icon" ] && echo "Icon=$icon" >> "$STAGE/$EXE.desktop"
+sed -e "s|@EXE@|$EXE|g" -e "s|@TITLE@|$(quote "$TITLE")|g" -e "s|@VERSION@|$VERSION|g" -e "s|@GLIBC@|$GLIBC|g" \
+  -e "s|@GAME_VERSION@|$(quote "${GAME_VERSION:+ $GAME_VERSION}")|g" "$SOURCE/scripts/dist/README.txt" > "$STAGE/README.txt"
+chmod 755 "$STAGE/$EXE" "$STAGE/$EXE.sh"
 
-tar -C "$OUT" --sort=name --owner=0 --group=0 --numeric-owner -czf "$OUT/$NAME.tar.gz" "$NAME"
+tar -C "$OUT" --sort=name --owner=0 --group=0 --numeric-owner --mtime="2000-01-01 00:00:00" -czf "$OUT/$NAME.tar.gz" "$NAME"
+rm -rf "$STAGE"
 echo "$OUT/$NAME.tar.gz"

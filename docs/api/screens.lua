@@ -16,7 +16,7 @@ return {
           signatures = { { params = { { "name", "string" } }, returns = {} } } },
         { name = "Add", summary = "Runs the registered screen file in a new environment, puts the screen on top of the stack and calls its Initialize. A screen added during an update is drawn in that frame and updated from the next one.",
           signatures = { { params = { { "name", "string" } }, returns = {} } },
-          errors = { "\"<name> is not a registered screen\"", "the file's load or run error", "\"<file>: <Name>.Initialize must be a function, got <type>\\nLogic error?\" (a callback of the wrong kind fails the frame the same way)", "\"<Name> is nil.\\nLogic error?\" when the file defines no table <Name> (the terminal names the file)" } },
+          errors = { "\"<name> is not a registered screen\"", "the file's load or run error", "\"<file>: <Name>.Initialize: attempt to call a <type> value\\nLogic error?\" (a callback of the wrong kind fails the frame the same way)", "\"<Name> is nil.\\nLogic error?\" when the file defines no table <Name> (the terminal names the file: \"<file> defines no table <Name>: attempt to index a nil value\")" } },
       },
     },
     {

@@ -13,6 +13,9 @@ void WriteAndFlush(std::FILE* file, const std::string& text) {
 Loggy::Loggy(std::string basePath) : basePath(std::move(basePath)) {
     if (!std::freopen((this->basePath + "Logs/stderr.log").c_str(), "w", stderr))
         throw DeadlyException("stderr refused to be rerouted!", "Invalid write permissions?");
+    // Unbuffered, as standard error is on a terminal: what the libraries and a dying process
+    // print last is in the file however the process ends.
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
 Loggy::~Loggy() {

@@ -11,6 +11,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -87,11 +88,47 @@ std::string ExecutableFolder() {
     return separator == std::wstring::npos ? std::string() : Narrow(name.substr(0, separator + 1));
 }
 
+namespace {
+void (*endRequestHandler)() = nullptr;
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    static volatile LONG requests = 0;
+    if (InterlockedIncrement(&requests) > 1) return FALSE; // the system's default: end now
+    endRequestHandler();
+    return TRUE;
+}
+} // namespace
+
+void CallOnEndRequest(void (*handler)()) {
+    endRequestHandler = handler;
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
 int FinishProcess(int code) {
     std::fflush(nullptr);
     ExitProcess(static_cast<UINT>(code));
 }
 #else
+namespace {
+void (*endRequestHandler)() = nullptr;
+
+void OnEndSignal(int) {
+    endRequestHandler();
+}
+} // namespace
+
+void CallOnEndRequest(void (*handler)()) {
+    endRequestHandler = handler;
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    // Once answered, the signal's default comes back: a second one ends a game that hangs.
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
 std::FILE* OpenFile(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
 }

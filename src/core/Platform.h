@@ -1,6 +1,7 @@
 // The few places where Windows and POSIX systems differ for the engine: file names (UTF-8 in the
 // engine, UTF-16 for Windows' own calls), creating a file only if none has its name, the
-// executable's folder, whether a dialog box may wait for the user, and ending the process.
+// executable's folder, whether a dialog box may wait for the user, being asked to end, and ending
+// the process.
 #pragma once
 #include <cstdio>
 #include <filesystem>
@@ -33,6 +34,14 @@ std::string ExecutableFolder();
 // environment sets TOVIK_NO_MESSAGE_BOX (tests and scripted runs): the text then goes to the
 // standard output.
 bool MessageBoxAllowed();
+
+// Calls `handler` when the system asks the program to end: SIGTERM (a desktop logging out, a
+// test harness) or SIGINT (Ctrl+C) on POSIX systems, Ctrl+C or Ctrl+Break in a Windows console.
+// The handler runs in a signal handler or another thread: it may only set a lock-free atomic
+// flag. A second request of the same kind ends the process at once, as the system would have
+// (a game stuck in a dialog still goes). Install it after the graphics library, which sets handlers of its
+// own.
+void CallOnEndRequest(void (*handler)());
 
 // Ends the run with `code`, once the standard streams are flushed. On Windows the process ends
 // here: the graphics library's window thread can otherwise keep it alive after main returns.

@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +16,11 @@
 #include "engine/DisplayOptions.h"
 #include "engine/DisplayWatch.h"
 #include "engine/ScriptApi.h"
+#include "engine/WindowFocus.h"
 #include "engine/WindowWaker.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Font.h"
+#include "graphics/WindowIcon.h"
 #include "input/Controls.h"
 #include "input/Input.h"
 #include "input/Replay.h"
@@ -116,6 +119,10 @@ void Game::Log(const std::string& text) {
     if (loggy) loggy->Write(text, 0);
 }
 
+void Game::LogToDebug(const std::string& text) {
+    if (loggy) loggy->WriteNamed(text, "Debug");
+}
+
 void Game::SaveOptions() {
     if (!options || !saveOptions) return;
     try {
@@ -133,9 +140,11 @@ void Game::OpenLogs() {
     loggy->Open("Tovik", banner + "---\n");
     loggy->Open("Debug", banner + "Debug Logging File\n---\n");
     loggy->Open("Script", banner + "Script Logging File\n---\n");
-    // Every image or sound refused or converted on loading: one line naming the file and why.
-    media::SetReporter([this](const std::string& line) {
+    // Every image or sound refused or converted on loading: one line naming the file and why, in
+    // the debug log; a refusal on the terminal too, where the script error that follows it shows.
+    media::SetReporter([this](const std::string& line, media::ReportKind kind) {
         if (loggy) loggy->WriteNamed(line + "\n", "Debug");
+        if (kind != media::ReportKind::Refused) return;
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     });
@@ -251,6 +260,7 @@ void Game::Initialize() {
     }
 
     OpenLogs();
+    ReadGameInfo();
     Log(std::string("Allegro initialized (version ") + allegro_id + ").\n");
     Log("Operation system version: " + std::to_string(os_version) + "." + std::to_string(os_revision) + "\n");
 
@@ -269,7 +279,7 @@ void Game::Initialize() {
         // A machine without a sound device (Windows has no silent driver of its own) still runs
         // the game, without sound.
         if (install_sound(DIGI_NONE, MIDI_NONE, nullptr) != 0) throw Exception("Couldn't initialize sound.");
-        Log("Found no sound device: the game runs without sound.\n");
+        LogToDebug("Found no sound device: the game runs without sound.\n");
     }
     Log("Sound initialized.\n");
     OpenFrameSource();
@@ -277,8 +287,8 @@ void Game::Initialize() {
     set_color_depth(desktop_color_depth());
     OpenDisplay();
     Log("Set graphics mode.\n");
-    Log("Showing the game in " + display.Description() + ".\n");
-    if (gfx_driver) Log(std::string("Graphics driver: ") + gfx_driver->ascii_name + ".\n");
+    LogToDebug("Showing the game in " + display.Description() + ".\n");
+    if (gfx_driver) LogToDebug(std::string("Graphics driver: ") + gfx_driver->ascii_name + ".\n");
     WatchDisplayConnection(this);
     // The library starts with no blender, and translucent sprite drawing without one crashes it;
     // a translucent blender at full strength draws opaquely.
@@ -296,6 +306,9 @@ void Game::Initialize() {
     Log("Default font loaded.\n");
 
     AdoptDisplay();
+    // Asked to end by the system, the game ends as when its close button is pressed: options
+    // saved, logs closed, exit code 0.
+    core::CallOnEndRequest(OnCloseButton);
     LOCK_FUNCTION(OnSecondPassed);
     install_int(OnSecondPassed, 1000);
 
@@ -365,15 +378,16 @@ void Game::CollectUntilTick() {
 
 void Game::RunFrame() {
     ReadClock();
-    for (auto& manager : managers)
+    for (auto& manager : managers) {
         manager->Update(true);
+        // Before anything that reads input: screens' Update handlers run in the screen manager.
+        if (manager.get() == input && screenBitmap) ToggleFullScreenOnAltEnter();
+    }
     ++framesRun;
 
     // Quit test: the close box, or Escape in the input snapshot.
     const bool closing = frames ? frameCloseRequested : closeRequested.load();
     if (closing || input->KeyDownInEitherSnapshot(KEY_ESC)) running = false;
-
-    if (screenBitmap) ToggleFullScreenOnAltEnter();
 
     script::CallScriptFunction(luaState, coreTable, "Update", true);
     DrawFrame();
@@ -391,10 +405,12 @@ void Game::DrawFrame() {
     script::CallScriptFunction(luaState, coreTable, "Draw", true, PushDoubleBuffer, &doubleBufferBox);
 
     if (!screenBitmap) return; // a headless game draws only into its double buffer
-    char text[32];
-    std::snprintf(text, sizeof text, "FPS: %d", frames ? frameRate : framesPerSecond.load());
-    defaultFont->WriteLine(text, -1, doubleBuffer->Width() / 2, static_cast<int>(FontDrawType::Centered),
-                           *doubleBuffer, 0, makecol(255, 255, 255));
+    if (gameInfo.showFrameRate) {
+        char text[32];
+        std::snprintf(text, sizeof text, "FPS: %d", frames ? frameRate : framesPerSecond.load());
+        defaultFont->WriteLine(text, -1, doubleBuffer->Width() / 2, static_cast<int>(FontDrawType::Centered),
+                               *doubleBuffer, 0, makecol(255, 255, 255));
+    }
     display.Present(doubleBuffer->Surface());
 }
 
@@ -419,19 +435,53 @@ void Game::MapMouseToPicture() {
 void Game::AdoptDisplay() {
     screenBitmap = std::make_unique<Bitmap>(screen, true);
     set_close_button_callback(OnCloseButton);
-    set_window_title("Tovik");
+    set_window_title(gameInfo.name.empty() ? "Tovik" : gameInfo.name.c_str());
+    if (!iconPixels.empty()) SetWindowIcon(iconPixels, iconWidth, iconHeight);
     MapMouseToPicture();
+}
+
+void Game::ReadGameInfo() {
+    const std::string file = absolutePath + "Content/Game.xml";
+    std::string problem;
+    gameInfo = LoadGameInfo(file, problem);
+    if (!problem.empty()) loggy->WriteNamed(problem + "\n", "Debug");
+    if (gameInfo.icon.empty()) return;
+    media::Image image;
+    if (!media::LoadImage(absolutePath + gameInfo.icon, image)) {
+        loggy->WriteNamed(
+            file + ": the icon " + gameInfo.icon + " couldn't be loaded; the window has none.\n", "Debug");
+        return;
+    }
+    // Desktops show icons at 256 x 256 at most: a larger picture is scaled down to fit.
+    constexpr int largest = 256;
+    const int scale =
+        std::max({1, (image.width + largest - 1) / largest, (image.height + largest - 1) / largest});
+    iconWidth = std::max(1, image.width / scale);
+    iconHeight = std::max(1, image.height / scale);
+    iconPixels.resize(static_cast<std::size_t>(iconWidth) * iconHeight * 4);
+    for (int y = 0; y < iconHeight; ++y)
+        for (int x = 0; x < iconWidth; ++x)
+            for (int c = 0; c < 4; ++c)
+                iconPixels[(static_cast<std::size_t>(y) * iconWidth + x) * 4 + c] =
+                    image.rgba[(static_cast<std::size_t>(y) * scale * image.width +
+                                static_cast<std::size_t>(x) * scale) *
+                                   4 +
+                               c];
 }
 
 void Game::ToggleFullScreenOnAltEnter() {
     const bool alt = input->KeyDownNow(KEY_ALT) || input->KeyDownNow(KEY_ALTGR);
-    const bool enter = input->KeyState(KEY_ENTER) == ButtonState::JustPressed ||
-                       input->KeyState(KEY_ENTER_PAD) == ButtonState::JustPressed;
-    if (!alt || !enter) return;
+    const bool enter = input->KeyState(KEY_ENTER) == ButtonState::JustPressed;
+    const bool padEnter = input->KeyState(KEY_ENTER_PAD) == ButtonState::JustPressed;
+    if (!alt || !(enter || padEnter)) return;
+    // The keys are the engine's: the game never sees this Enter, not even as held.
+    if (enter) input->HideKeyUntilReleased(KEY_ENTER);
+    if (padEnter) input->HideKeyUntilReleased(KEY_ENTER_PAD);
     screenBitmap.reset(); // the library's screen goes with the mode
     const bool switched = display.ToggleFullScreen();
     AdoptDisplay();
-    Log(switched
-            ? "Switched to " + display.Description() + ".\n"
-            : "Couldn't switch between window and full screen; staying in " + display.Description() + ".\n");
+    if (!display.FullScreen()) FocusGameWindow();
+    LogToDebug(switched ? "Switched to " + display.Description() + ".\n"
+                        : "Couldn't switch between window and full screen; staying in " +
+                              display.Description() + ".\n");
 }

@@ -12,6 +12,7 @@
 #include "core/IManager.h"
 #include "core/IObjectRegistry.h"
 #include "core/Lifeline.h"
+#include "engine/GameInfo.h"
 #include "graphics/Display.h"
 #include "gui/ModalLoop.h"
 #include "script/IdleCollector.h"
@@ -67,6 +68,9 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
 
     // Writes to the engine log (index 0).
     void Log(const std::string& text) override;
+    // Writes what the engine chose for this machine (the display, the sound device) to
+    // Logs/Debug.log: the engine log keeps to its fixed start-up lines.
+    void LogToDebug(const std::string& text);
 
     // For the script object.
     const std::vector<std::string>& Arguments() const { return arguments; }
@@ -121,6 +125,7 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
     // After a change of graphics mode: the screen's wrapper, the window's title and handlers,
     // and the mouse's way back to picture pixels.
     void AdoptDisplay();
+    void ReadGameInfo();
     void MapMouseToPicture();
     // Alt+Enter in this frame's snapshot switches between the window and full screen.
     void ToggleFullScreenOnAltEnter();
@@ -135,6 +140,10 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
     std::unique_ptr<Bitmap> doubleBuffer;
     std::unique_ptr<Bitmap> screenBitmap;
     Display display;
+    GameInfo gameInfo;
+    // The window icon's pixels (RGBA), kept to give a new window after a mode switch.
+    std::vector<std::uint8_t> iconPixels;
+    int iconWidth = 0, iconHeight = 0;
     std::unique_ptr<Font> defaultFont;
     std::unique_ptr<State> options;
     bool saveOptions = false; // only options loaded from their file are written back

@@ -79,7 +79,7 @@ Bitmap::Bitmap(int width, int height, int colour) : surface(Allocate(width, heig
 }
 
 Bitmap::Bitmap(const std::string& path) {
-    surface = graphics::LoadSurface(path);
+    surface = graphics::LoadSurface(path, false, false, true);
     if (!surface) throw Exception("Couldn't load bitmap: " + path, "Out of memory? Invalid filename?");
     ReadClipFromSurface();
 }

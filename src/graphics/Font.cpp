@@ -4,12 +4,14 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/Exception.h"
 #include "core/Platform.h"
+#include "core/RegularFile.h"
 #include "graphics/Bitmap.h"
 #include "graphics/ImageSurface.h"
 #include "graphics/TrueTypeFont.h"
@@ -50,17 +52,8 @@ bool HasGlyphBox(BITMAP* image) {
 // The library reads a GRX font (a .fnt file that starts with the GRX signature) trusting every
 // size in it: a negative glyph count or height makes it allocate wildly. Such a font is accepted
 // only when its range holds at least one character and the file holds every glyph it states.
-bool GrxFontIsSound(const std::string& path) {
-    std::FILE* file = core::OpenFile(path, "rb");
-    if (!file) return true; // the loader reports it as it always does
-    std::string bytes;
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes.append(chunk, got);
-    std::fclose(file);
-    const auto word = [&bytes](std::size_t at) {
-        return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
-    };
+bool GrxFontIsSound(const core::Buffer& bytes) {
+    const auto word = [&bytes](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
     constexpr std::size_t headerSize = 16 + 2 + 38;
     if (bytes.size() < 4 || word(0) != 0x0214 || word(2) != 0x1959) return true; // a BIOS font
     if (bytes.size() < headerSize) return false;
@@ -85,23 +78,123 @@ bool HasExtension(const std::string& path, const char* lowerExtension) {
     return true;
 }
 
-// The font in the file, or null. Image fonts go through the media layer like every image:
-// paletted images become 8-bit bitmaps of their indices (index 255 frames the glyph boxes), images
-// with alpha stay 32-bit; they are checked, and only then grabbed.
-FONT* LoadGlyphs(const std::string& path, int pixelSize) {
+// How deep font lists may name other font lists (a list naming itself ends here), and how many
+// files one font may be made of in all (lists naming lists many times over end there).
+constexpr int maxListDepth = 8;
+constexpr int maxFontFiles = 1024;
+
+// Where a font being loaded is in its lists: how deep, and how many files it has read so far.
+struct ListWalk {
+    int depth = 0;
+    int files = 0;
+};
+// The characters a font list may place glyphs at.
+constexpr long long lastCharacter = 0x10FFFF;
+
+FONT* LoadGlyphs(const std::string& path, int pixelSize, ListWalk& walk);
+
+// The file a font list names: as written when that file exists, else beside the list.
+std::string ListedFile(const std::string& list, const std::string& name) {
+    if (core::IsRegularFile(name)) return name;
+    const bool absolute =
+        !name.empty() && (name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos);
+    const std::size_t slash = list.find_last_of("/\\");
+    if (absolute || slash == std::string::npos) return name;
+    return list.substr(0, slash + 1) + name;
+}
+
+// A font list (.txt): lines of "file first [last]", each placing the glyphs of a font file (or,
+// for "-", the next glyphs of the previous one) at characters first to last. Read as the library
+// reads it, except that the files it names are loaded as any font file is.
+FONT* LoadFontList(const std::string& path, const core::Buffer& bytes, ListWalk& walk) {
+    if (walk.depth >= maxListDepth) return nullptr;
+    FONT* whole = nullptr;
+    FONT* source = nullptr;
+    long long glyph = 32;
+    const auto failed = [&]() -> FONT* {
+        if (whole) destroy_font(whole);
+        if (source) destroy_font(source);
+        return nullptr;
+    };
+    const std::string text(bytes.begin(), bytes.end());
+    std::size_t lineStart = 0;
+    while (lineStart < text.size()) {
+        std::size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string::npos) lineEnd = text.size();
+        std::vector<std::string> words;
+        std::size_t at = lineStart;
+        while (at < lineEnd) {
+            const std::size_t begin = text.find_first_not_of(" \t\r", at);
+            if (begin == std::string::npos || begin >= lineEnd) break;
+            std::size_t end = text.find_first_of(" \t\r", begin);
+            if (end == std::string::npos || end > lineEnd) end = lineEnd;
+            words.push_back(text.substr(begin, end - begin));
+            at = end;
+        }
+        lineStart = lineEnd + 1;
+        if (words.empty()) continue;
+        if (words.size() < 2) return failed();
+        const long long first = std::strtoll(words[1].c_str(), nullptr, 0);
+        long long last = words.size() > 2 ? std::strtoll(words[2].c_str(), nullptr, 0) : -1;
+        if (first <= 0 || first > lastCharacter || (last > 0 && (last < first || last > lastCharacter)))
+            return failed();
+        if (words[0][0] != '-') {
+            if (source) destroy_font(source);
+            ++walk.depth;
+            source = LoadGlyphs(ListedFile(path, words[0]), 0, walk);
+            --walk.depth;
+            if (!source) return failed();
+            glyph = get_font_range_begin(source, -1);
+        }
+        if (!source) return failed();
+        if (last <= 0) last = first + get_font_range_end(source, -1) - glyph;
+        if (last < first || last > lastCharacter) return failed();
+        FONT* part =
+            extract_font_range(source, static_cast<int>(glyph), static_cast<int>(glyph + (last - first)));
+        if (part && first != glyph) transpose_font(part, static_cast<int>(first - glyph));
+        glyph += last - first + 1;
+        if (glyph > lastCharacter) glyph = lastCharacter;
+        if (part && whole) {
+            FONT* merged = merge_fonts(part, whole);
+            destroy_font(part);
+            destroy_font(whole);
+            whole = merged;
+            if (!whole) return failed();
+        } else if (part) {
+            whole = part;
+        }
+    }
+    if (source) destroy_font(source);
+    return whole;
+}
+
+// The font in the file, or null; a TrueType or OpenType face is made at `pixelSize` pixels. Every
+// file is read through the regular-file reader within a size cap, so a FIFO or a device fails at once. Image
+// fonts go through the media layer like every image: paletted images become 8-bit bitmaps of their indices
+// (index 255 frames the glyph boxes), images with alpha stay 32-bit; they are checked, and only then grabbed.
+FONT* LoadGlyphs(const std::string& path, int pixelSize, ListWalk& walk) {
+    if (++walk.files > maxFontFiles) return nullptr;
     if (graphics::IsTrueTypeFile(path)) {
+        // A list places glyphs by cutting and moving them, which a face drawn at a size cannot be.
+        if (walk.depth > 0) {
+            media::ReportFile(path, "a TrueType or OpenType face cannot be part of a font list");
+            return nullptr;
+        }
         std::string why;
         FONT* glyphs = graphics::LoadTrueTypeFont(path, pixelSize, why);
         if (!glyphs) media::ReportFile(path, why);
         return glyphs;
     }
     if (IsFontFormat(path)) {
-        if (HasExtension(path, ".fnt") && !GrxFontIsSound(path)) return nullptr;
+        core::Buffer bytes;
+        std::string why;
+        if (!core::ReadRegularFile(path, media::maxFileBytes, bytes, why)) return nullptr;
+        if (HasExtension(path, ".txt")) return LoadFontList(path, bytes, walk);
+        if (HasExtension(path, ".fnt") && !GrxFontIsSound(bytes)) return nullptr;
+        // The library opens the file again by its name; it was a regular file of a bounded size.
         return load_font(path.c_str(), nullptr, nullptr);
     }
-    media::Image decoded;
-    if (!media::LoadImage(path, decoded)) return nullptr;
-    BITMAP* image = graphics::MakeSurface(decoded, true, true);
+    BITMAP* image = graphics::LoadSurface(path, true, true);
     if (!image) return nullptr;
     FONT* glyphs = HasGlyphBox(image) ? grab_font_from_bitmap(image) : nullptr;
     destroy_bitmap(image);
@@ -110,7 +203,14 @@ FONT* LoadGlyphs(const std::string& path, int pixelSize) {
 
 } // namespace
 
-Font::Font(const std::string& path, int pixelSize) : glyphs(LoadGlyphs(path, pixelSize)), lacked(path) {
+namespace {
+FONT* LoadFont(const std::string& path, int pixelSize) {
+    ListWalk walk;
+    return LoadGlyphs(path, pixelSize, walk);
+}
+} // namespace
+
+Font::Font(const std::string& path, int pixelSize) : glyphs(LoadFont(path, pixelSize)), lacked(path) {
     if (!glyphs) throw Exception(path + " could not be loaded.", "Out of memory or file doesn't exist?");
 }
 

@@ -72,37 +72,50 @@ BITMAP* MakeSurface(const media::Image& image, bool alphaAt32Bits, bool indices,
     return surface;
 }
 
-BITMAP* LoadSurface(const std::string& path) {
+BITMAP* LoadSurface(const std::string& path, bool alphaAt32Bits, bool indices, bool maskTransparent) {
+    // The pixels are decoded into a 32-bit bitmap of their own, which is the result when the image
+    // stays at 32 bits; otherwise the bitmap made from them replaces it, so that the image's
+    // red, green, blue and alpha are never held twice.
     media::Image image;
-    if (get_color_depth() != 32)
-        return media::LoadImage(path, image) ? MakeSurface(image, false, false, true) : nullptr;
-    BITMAP* surface = nullptr;
-    const media::Place place = [&surface](int w, int h) -> std::uint8_t* {
-        if (surface) destroy_bitmap(surface);
-        surface = create_bitmap_ex(32, w, h);
-        if (surface && !Contiguous(surface)) {
-            destroy_bitmap(surface);
-            surface = nullptr;
+    BITMAP* placed = nullptr;
+    const media::Place place = [&placed](int w, int h) -> std::uint8_t* {
+        if (placed) destroy_bitmap(placed);
+        placed = create_bitmap_ex(32, w, h);
+        if (placed && !Contiguous(placed)) {
+            destroy_bitmap(placed);
+            placed = nullptr;
         }
-        return surface ? surface->line[0] : nullptr;
+        return placed ? placed->line[0] : nullptr;
     };
     if (!media::LoadImage(path, image, place)) {
-        if (surface) destroy_bitmap(surface);
+        if (placed) destroy_bitmap(placed);
         return nullptr;
     }
+    const bool asIndices = indices && !image.indices.empty();
+    const bool at32Bits = get_color_depth() == 32 || (alphaAt32Bits && image.hasAlpha);
     // Without a bitmap of its own (the library had no memory, or rows apart) the image kept its
     // pixels, and they are copied as any image's.
-    if (!surface || image.rgba.data() != surface->line[0]) {
-        if (surface) destroy_bitmap(surface);
-        return MakeSurface(image, false, false, true);
+    if (!placed || image.rgba.data() != placed->line[0]) {
+        if (placed) destroy_bitmap(placed);
+        return MakeSurface(image, alphaAt32Bits, indices, maskTransparent);
     }
-    PackRows(image.rgba.data(), surface, 0, surface->h, image.hasAlpha, true);
+    if (!asIndices && at32Bits) {
+        PackRows(image.rgba.data(), placed, 0, placed->h, image.hasAlpha, maskTransparent);
+        return placed;
+    }
+    if (asIndices) {
+        // Only the indices are used: the colours go before the 8-bit bitmap is made.
+        destroy_bitmap(placed);
+        image.rgba = {};
+        return MakeSurface(image, alphaAt32Bits, indices, maskTransparent);
+    }
+    BITMAP* surface = MakeSurface(image, alphaAt32Bits, indices, maskTransparent);
+    destroy_bitmap(placed);
     return surface;
 }
 
 BITMAP* LoadSurfaceWithAlpha(const std::string& path) {
-    media::Image image;
-    return media::LoadImage(path, image) ? MakeSurface(image, true, false, true) : nullptr;
+    return LoadSurface(path, true, false, true);
 }
 
 } // namespace graphics

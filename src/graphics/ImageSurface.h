@@ -16,10 +16,12 @@ namespace graphics {
 BITMAP* MakeSurface(const media::Image& image, bool alphaAt32Bits, bool indices,
                     bool maskTransparent = false);
 
-// The image file as a new library bitmap, the same as MakeSurface(image, false, false, true) of its
-// decoded image; null when it is refused (the media layer reports why) or the library has no
-// memory. At 32 bits the pixels are decoded straight into the bitmap's rows.
-BITMAP* LoadSurface(const std::string& path);
+// The image file as a new library bitmap, the same as MakeSurface(image, alphaAt32Bits, indices,
+// maskTransparent) of its decoded image; null when it is refused (the media layer reports why) or
+// the library has no memory. The pixels are decoded straight into a bitmap's rows, and only one
+// copy of them is held at any time.
+BITMAP* LoadSurface(const std::string& path, bool alphaAt32Bits = false, bool indices = false,
+                    bool maskTransparent = false);
 
 // The image file as MakeSurface(image, true, false, true) makes it: alpha kept at 32 bits whatever
 // the depth, fully transparent pixels the mask colour. Null as for LoadSurface.

@@ -23,7 +23,8 @@ void LackedGlyphs::Note(const FONT* font, const std::string& text) {
         if (held || !reported.insert(code).second) continue;
         char name[16];
         std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
-        media::ReportFile(path, std::string("no glyph for ") + name + ", drawn as ^");
+        media::ReportFile(path, std::string("no glyph for ") + name + ", drawn as ^",
+                          media::ReportKind::Noted);
     }
 }
 

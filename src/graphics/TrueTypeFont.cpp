@@ -106,10 +106,12 @@ const Glyph& GlyphFor(Face& face, std::uint32_t codePoint) {
         index = face.replacement;
         if (face.reported.insert(codePoint).second) {
             if (codePoint == malformedCodePoint)
-                media::ReportFile(face.path, "text that is not UTF-8 drawn as the replacement glyph");
+                media::ReportFile(face.path, "text that is not UTF-8 drawn as the replacement glyph",
+                                  media::ReportKind::Noted);
             else
                 media::ReportFile(face.path,
-                                  "no glyph for " + Describe(codePoint) + ", drawn as the replacement glyph");
+                                  "no glyph for " + Describe(codePoint) + ", drawn as the replacement glyph",
+                                  media::ReportKind::Noted);
         }
     }
     if (face.cachedBytes > maxCachedBytes) {

@@ -66,9 +66,18 @@ void DialogArray::PrepareElements() {
         element::PrepareForLibrary(elements[i]);
 }
 
+namespace {
+// Keys typed before a dialog opens were meant for the game, not for the dialog's first step
+// (the key that opened it, menu keys no script read): a dialog starts with an empty key buffer.
+void ForgetTypedKeys() {
+    clear_keybuf();
+}
+} // namespace
+
 void DialogArray::EnsurePlayer() {
     // Made when first needed: the library's player needs its timer, which a headless engine lacks.
     if (player) return;
+    ForgetTypedKeys();
     PrepareElements();
     player = init_dialog(elements.get(), -1);
     if (!player) throw Exception("Couldn't initialize the dialog.", "Out of memory?");
@@ -87,6 +96,7 @@ DialogArray::Outcome DialogArray::Update(void* caller) {
 
 DialogArray::Outcome DialogArray::DoDialog(void* caller) {
     Run run(*this, Run::Kind::Dialog, caller);
+    ForgetTypedKeys();
     PrepareElements();
     const int result = RunModal(elements.get(), false);
     return {result, run.ClickFailed()};
@@ -94,6 +104,7 @@ DialogArray::Outcome DialogArray::DoDialog(void* caller) {
 
 DialogArray::Outcome DialogArray::Popup(void* caller) {
     Run run(*this, Run::Kind::Dialog, caller);
+    ForgetTypedKeys();
     PrepareElements();
     const int result = RunModal(elements.get(), true);
     return {result, run.ClickFailed()};
@@ -109,6 +120,7 @@ void DialogArray::Redraw() {
 int DialogArray::Alert(const std::string& text, const std::string& first, const std::string* second,
                        int firstKey, int secondKey) {
     Run run(*this, Run::Kind::Alert, nullptr);
+    ForgetTypedKeys();
     return RunAlert(text.c_str(), first.c_str(), second ? second->c_str() : nullptr, firstKey, secondKey);
 }
 

@@ -49,6 +49,24 @@ struct PlayerScope {
     }
 };
 
+// The library's mouse pointer drawn on a dialog's target while the dialog runs, and taken off it on
+// every way out: the target may be a script's bitmap, freed once the dialog is done with it, and
+// the library would go on drawing the pointer there.
+class MouseShownOn {
+  public:
+    explicit MouseShownOn(BITMAP* target) : shown(target != nullptr) {
+        if (shown) show_mouse(target);
+    }
+    MouseShownOn(const MouseShownOn&) = delete;
+    MouseShownOn& operator=(const MouseShownOn&) = delete;
+    ~MouseShownOn() {
+        if (shown) show_mouse(nullptr);
+    }
+
+  private:
+    bool shown;
+};
+
 // What a popup covers on its target, put back when it closes.
 class SavedUnder {
   public:
@@ -159,22 +177,17 @@ int RunModal(DIALOG* dialog, bool popup) {
     if (popup && target) under = std::make_unique<SavedUnder>(dialog, target);
     // The library's cursor is drawn by the library only where it was told to draw it.
     const bool showMouse = mouse_driver && target && !(gfx_capabilities & GFX_HW_CURSOR);
-    if (showMouse) show_mouse(target);
-    int result;
-    {
-        InputSteps steps;
-        PlayerScope scope{init_dialog(dialog, -1)};
-        if (!scope.player) return -1;
-        for (;;) {
-            steps.Next();
-            const bool running = update_dialog(scope.player);
-            steps.ThrowIfFailed();
-            if (!running) break;
-        }
-        result = scope.End();
+    MouseShownOn shown(showMouse ? target : nullptr);
+    InputSteps steps;
+    PlayerScope scope{init_dialog(dialog, -1)};
+    if (!scope.player) return -1;
+    for (;;) {
+        steps.Next();
+        const bool running = update_dialog(scope.player);
+        steps.ThrowIfFailed();
+        if (!running) break;
     }
-    if (showMouse) show_mouse(nullptr);
-    return result;
+    return scope.End();
 }
 
 int RunAlert(const char* text, const char* first, const char* second, int firstKey, int secondKey) {

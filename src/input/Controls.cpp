@@ -10,6 +10,7 @@
 #include "core/DataFile.h"
 #include "core/Exception.h"
 #include "core/RegularFile.h"
+#include "input/XmlText.h"
 
 Control* Controls::Find(const std::string& name) const {
     auto found = controls.find(name);
@@ -27,10 +28,8 @@ void Controls::Set(const std::string& name, const Control& value) {
     }
 }
 
-namespace {
+namespace xmltext {
 
-// Deeper files are refused before parsing: the parser recurses once per level of elements.
-constexpr int maxNesting = 256;
 // Zero bytes after the text: the parser skips the rest of a multi-byte character it has begun
 // without looking, so a file that ends inside one must not take it past the buffer.
 constexpr std::size_t padding = 8;
@@ -100,6 +99,13 @@ int Nesting(const char* text) {
     }
     return deepest;
 }
+
+} // namespace xmltext
+
+namespace {
+using xmltext::maxNesting;
+using xmltext::Nesting;
+using xmltext::ReadText;
 
 // The name as the saved file can hold it. The file is written with an XML declaration and so is
 // read back as UTF-8; a name loaded from a file without one may hold other bytes, which are taken

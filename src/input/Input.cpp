@@ -134,6 +134,7 @@ void Input::Initialize() {
     }
     keys.fill(0);
     previousKeys.fill(0);
+    hiddenKeys.fill(false);
     mouseX = mouseY = previousMouseX = previousMouseY = mouseButtons = previousMouseButtons = 0;
 }
 
@@ -165,6 +166,19 @@ void Input::Update(bool /*active*/) {
 
     previousKeys = keys;
     keys = reading.keys;
+    for (int code = 0; code < keyCount; ++code) {
+        if (!hiddenKeys[code]) continue;
+        if (keys[code])
+            keys[code] = 0;
+        else
+            hiddenKeys[code] = false;
+    }
+}
+
+void Input::HideKeyUntilReleased(int code) {
+    if (code < 0 || code >= keyCount) return;
+    hiddenKeys[code] = true;
+    keys[code] = 0;
 }
 
 ButtonState Input::KeyState(int code) const {

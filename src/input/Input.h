@@ -110,6 +110,9 @@ class Input : public IManager {
     // Down in this frame's snapshot; false for a code out of range.
     bool KeyDownNow(int key) const { return key >= 0 && key < keyCount && keys[key] != 0; }
     int LastKeyPressed() const;
+    // The key reads up in this frame's snapshot and every later one until the devices report it
+    // let go: a key the engine took for itself (Enter of Alt+Enter) is never seen by the game.
+    void HideKeyUntilReleased(int key);
     ButtonState MouseButtonState(int mask) const;
     ButtonState JoystickButtonState(int button, int joystick) const;
     int LastJoystickButtonPressed(int joystick) const;
@@ -138,6 +141,7 @@ class Input : public IManager {
     DeviceState reading;
     std::array<std::uint8_t, keyCount> keys{};
     std::array<std::uint8_t, keyCount> previousKeys{};
+    std::array<bool, keyCount> hiddenKeys{};
     int mouseX = 0;
     int mouseY = 0;
     int previousMouseX = 0;

@@ -426,6 +426,11 @@ void Player::DialogStep() {
     LibraryHooks::Apply(step);
 }
 
+std::int64_t Player::NextQuietCounter() const {
+    if (played == 0) return 0;
+    return recording.frames[current].clock.counter + QuietFrames::periodNanoseconds;
+}
+
 void Player::Finish(int framesRun) {
     if (framesRun != FrameCount() && !closedLive)
         throw Exception("The game ended after " + std::to_string(framesRun) + " frames, but the replay " +
@@ -439,6 +444,5 @@ void QuietFrames::DialogStep() {
 }
 
 FrameClock QuietFrames::Clock(const FrameClock& /*live*/) {
-    constexpr std::int64_t periodNanoseconds = 15'000'000;
-    return {frame++ * periodNanoseconds, 0, false};
+    return {start + frame++ * periodNanoseconds, 0, false};
 }

@@ -109,6 +109,9 @@ class Player : public FrameSource {
     // Frames only, not the dialog steps between them.
     int FrameCount() const { return frameCount; }
     int FramesPlayed() const { return played; }
+    // The counter of a quiet frame that follows the frames played: one timer period after the
+    // last one's (0 when none was played).
+    std::int64_t NextQuietCounter() const;
 
   private:
     std::string path;
@@ -124,6 +127,8 @@ class Player : public FrameSource {
 // for a game run without a window, the same on every run.
 class QuietFrames : public FrameSource {
   public:
+    // The first frame's counter is `start` nanoseconds.
+    explicit QuietFrames(std::int64_t start = 0) : start(start) {}
     std::vector<int> JoystickButtonCounts() override { return {}; }
     void Poll(DeviceState& state) override { state = DeviceState{}; }
     FrameClock Clock(const FrameClock& live) override;
@@ -131,6 +136,9 @@ class QuietFrames : public FrameSource {
     // Throws: nothing answers a dialog that waits for input.
     void DialogStep() override;
 
+    static constexpr std::int64_t periodNanoseconds = 15'000'000;
+
   private:
+    std::int64_t start;
     std::int64_t frame = 0;
 };

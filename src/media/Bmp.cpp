@@ -33,43 +33,54 @@ struct Channel {
     }
 };
 
-// Walks the run-length data into the indices; pixels it does not reach have index 0. Data that
-// stops without its end mark ends the picture there.
-void DecodeRunLength(Bytes b, std::size_t at, bool fourBits, bool topDown, Image& image) {
-    std::fill(image.indices.begin(), image.indices.end(), 0);
-    const long long width = image.width, height = image.height;
+// Walks run-length data from `at`, handing every coded pixel inside the picture to `put` (x, the
+// line counted from the first one stored, the index). Returns the line the walk ended on: the
+// height once it has passed the last line. Data that stops without its end mark ends the walk
+// there.
+template <class Put>
+long long WalkRunLength(Bytes b, std::size_t at, bool fourBits, long long width, long long height, Put put) {
     long long x = 0, line = 0;
-    const auto put = [&](unsigned index) {
-        if (x < width && line < height) {
-            const long long row = topDown ? line : height - 1 - line;
-            image.indices[row * width + x] = static_cast<std::uint8_t>(index);
-        }
-        ++x;
+    // How many of `count` pixels from x on fall inside the row (the rest are only passed).
+    const auto inside = [&](unsigned count) {
+        return x < width ? static_cast<unsigned>(std::min<long long>(count, width - x)) : 0u;
     };
     while (at + 2 <= b.size() && line < height) {
         const unsigned count = b[at], value = b[at + 1];
         at += 2;
         if (count > 0) {
-            for (unsigned i = 0; i < count; ++i)
-                put(fourBits ? (i % 2 ? value & 15 : value >> 4) : value);
+            for (unsigned i = 0, n = inside(count); i < n; ++i)
+                put(x + i, line, fourBits ? (i % 2 ? value & 15 : value >> 4) : value);
+            x += count;
         } else if (value == 0) {
             x = 0;
             ++line;
         } else if (value == 1) {
-            return;
+            return line;
         } else if (value == 2) {
-            if (at + 2 > b.size()) return;
+            if (at + 2 > b.size()) return line;
             x += b[at];
             line += b[at + 1];
             at += 2;
         } else {
             const std::size_t bytes = fourBits ? (value + 1) / 2 : value;
-            if (at + bytes > b.size()) return;
-            for (unsigned i = 0; i < value; ++i)
-                put(fourBits ? (i % 2 ? b[at + i / 2] & 15 : b[at + i / 2] >> 4) : b[at + i]);
+            if (at + bytes > b.size()) return line;
+            for (unsigned i = 0, n = inside(value); i < n; ++i)
+                put(x + i, line, fourBits ? (i % 2 ? b[at + i / 2] & 15 : b[at + i / 2] >> 4) : b[at + i]);
+            x += value;
             at += (bytes + 1) / 2 * 2; // absolute runs are padded to a whole word
         }
     }
+    return std::min(line, height);
+}
+
+// Walks the run-length data into the indices; pixels it does not reach have index 0.
+void DecodeRunLength(Bytes b, std::size_t at, bool fourBits, bool topDown, Image& image) {
+    std::fill(image.indices.begin(), image.indices.end(), 0);
+    const long long width = image.width, height = image.height;
+    WalkRunLength(b, at, fourBits, width, height, [&](long long x, long long line, unsigned index) {
+        const long long row = topDown ? line : height - 1 - line;
+        image.indices[row * width + x] = static_cast<std::uint8_t>(index);
+    });
 }
 
 } // namespace
@@ -137,6 +148,19 @@ bool DecodeBmp(Bytes b, Image& image, std::string& why) {
         why = "BMP: the pixels end early (" + std::to_string(b.size() - offset) + " of " +
               std::to_string(stride * height) + " bytes)";
         return false;
+    }
+    // Runs give at most 255 pixels for every 2 bytes; a picture larger than that must be walked
+    // to its last line by ends of lines and deltas (which may skip any part of it), else its data
+    // stops before most of it, and it is refused before anything is allocated.
+    const std::uint64_t area = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (runLength && area <= maxPixels && area > (b.size() - offset) / 2 * 255) {
+        const long long reached = WalkRunLength(b, offset, compression == rle4, width, height,
+                                                [](long long, long long, unsigned) {});
+        if (reached < height - 1) {
+            why = "BMP: the run-length data ends at line " + std::to_string(reached + 1) + " of " +
+                  std::to_string(height);
+            return false;
+        }
     }
     if (!StartImage(image, width, height, paletted, why)) return false;
 

@@ -2,6 +2,7 @@
 // inverted values Adobe's writers store).
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 
 #include <jpeglib.h>
 
@@ -40,9 +41,23 @@ void OnProgress(j_common_ptr info) {
     }
 }
 
-bool Read(jpeg_decompress_struct& info, Errors& errors, Image& image, std::string& why) {
+bool Read(jpeg_decompress_struct& info, Errors& errors, std::size_t fileBytes, Image& image,
+          std::string& why) {
     if (setjmp(errors.jump)) return false;
     jpeg_read_header(&info, TRUE);
+    // Every block of every component takes at least one bit of Huffman code (its DC value, in
+    // the first scan that holds it), so a file too short for the blocks it declares is refused
+    // before anything is allocated: the pixels, and for a progressive file the coefficients of
+    // the whole picture that the decoder keeps.
+    std::uint64_t blocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+        blocks += static_cast<std::uint64_t>(info.comp_info[c].width_in_blocks) *
+                  info.comp_info[c].height_in_blocks;
+    if (!info.arith_code && blocks > static_cast<std::uint64_t>(fileBytes) * 8) {
+        why = "JPEG: the data ends early (" + std::to_string(fileBytes) + " bytes for " +
+              std::to_string(blocks) + " blocks)";
+        return false;
+    }
     if (!StartImage(image, info.image_width, info.image_height, false, why)) return false;
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
@@ -91,7 +106,7 @@ bool DecodeJpeg(Bytes bytes, Image& image, std::string& why) {
     info.progress = &progress;
     info.mem->max_memory_to_use = 512L << 20;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    const bool done = Read(info, errors, image, why);
+    const bool done = Read(info, errors, bytes.size(), image, why);
     jpeg_destroy_decompress(&info);
     if (!done && why.empty()) why = std::string("JPEG: ") + errors.message;
     return done;

@@ -15,8 +15,8 @@ Reporter& CurrentReporter() {
     return reporter;
 }
 
-void Report(const std::string& path, const std::string& what) {
-    if (CurrentReporter()) CurrentReporter()(path + ": " + what);
+void Report(const std::string& path, const std::string& what, ReportKind kind) {
+    if (CurrentReporter()) CurrentReporter()(path + ": " + what, kind);
 }
 
 bool StartsWith(Bytes bytes, const char* magic, std::size_t at = 0) {
@@ -139,14 +139,14 @@ bool LoadImage(const std::string& path, Image& image, const Place& place) {
     core::Buffer bytes;
     std::string why;
     if (!core::ReadRegularFile(path, maxFileBytes, bytes, why)) {
-        Report(path, why);
+        Report(path, why, ReportKind::Refused);
         return false;
     }
     if (!DecodeImage(bytes, image, why, place)) {
-        Report(path, why);
+        Report(path, why, ReportKind::Refused);
         return false;
     }
-    if (!image.note.empty()) Report(path, image.note);
+    if (!image.note.empty()) Report(path, image.note, ReportKind::Converted);
     return true;
 }
 
@@ -154,19 +154,19 @@ bool LoadSound(const std::string& path, Sound& sound) {
     core::Buffer bytes;
     std::string why;
     if (!core::ReadRegularFile(path, maxFileBytes, bytes, why)) {
-        Report(path, why);
+        Report(path, why, ReportKind::Refused);
         return false;
     }
     if (!DecodeSound(bytes, sound, why)) {
-        Report(path, why);
+        Report(path, why, ReportKind::Refused);
         return false;
     }
-    if (!sound.note.empty()) Report(path, sound.note);
+    if (!sound.note.empty()) Report(path, sound.note, ReportKind::Converted);
     return true;
 }
 
-void ReportFile(const std::string& path, const std::string& what) {
-    Report(path, what);
+void ReportFile(const std::string& path, const std::string& what, ReportKind kind) {
+    Report(path, what, kind);
 }
 
 } // namespace media

@@ -83,11 +83,15 @@ bool DecodeSound(Bytes bytes, Sound& sound, std::string& why);
 bool LoadImage(const std::string& path, Image& image, const Place& place = {});
 bool LoadSound(const std::string& path, Sound& sound);
 
-// Where report lines go (the engine sends them to its debug log and the terminal); nowhere until
-// set. Returns the previous one.
-using Reporter = std::function<void(const std::string& line)>;
+// What a report line tells: a file refused, one loaded with a conversion, or something noted about
+// a file in use, such as a character a font lacks (ordinary files convert every run and games draw
+// text every frame, so the engine keeps the last two out of the terminal).
+enum class ReportKind { Refused, Converted, Noted };
+// Where report lines go (the engine sends them to its debug log, refusals to the terminal too);
+// nowhere until set. Returns the previous one.
+using Reporter = std::function<void(const std::string& line, ReportKind kind)>;
 Reporter SetReporter(Reporter reporter);
 // Sends "<path>: <what>" to the reporter, for other loaders that say what they refused or lacked.
-void ReportFile(const std::string& path, const std::string& what);
+void ReportFile(const std::string& path, const std::string& what, ReportKind kind = ReportKind::Refused);
 
 } // namespace media

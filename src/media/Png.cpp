@@ -33,13 +33,24 @@ void OnRead(png_structp png, png_bytep out, png_size_t length) {
 
 // Everything between setjmp and the end lives outside this frame (the caller's image and rows),
 // so a long jump back leaves nothing behind but what the caller frees.
-bool Read(png_structp png, png_infop info, Image& image, std::vector<png_bytep>& rows, std::string& why) {
+bool Read(png_structp png, png_infop info, std::size_t fileBytes, Image& image, std::vector<png_bytep>& rows,
+          std::string& why) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
     const bool paletted = colourType == PNG_COLOR_TYPE_PALETTE;
+    // Deflate gives at most 1032 bytes for every byte it reads (a 258-byte copy in two bits), so a
+    // file too short for the rows it declares is refused before anything is allocated.
+    const std::uint64_t rowBytes =
+        (static_cast<std::uint64_t>(width) * png_get_channels(png, info) * depth + 7) / 8;
+    const std::uint64_t decoded = height * (1 + rowBytes);
+    if (width <= maxPixels && height <= maxPixels && decoded > static_cast<std::uint64_t>(fileBytes) * 1032) {
+        why = "PNG: the pixels end early (" + std::to_string(fileBytes) + " bytes for " +
+              std::to_string(decoded) + " decoded)";
+        return false;
+    }
     if (!StartImage(image, width, height, paletted, why)) return false;
 
     const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
@@ -88,6 +99,19 @@ bool Read(png_structp png, png_infop info, Image& image, std::vector<png_bytep>&
 
 bool DecodePng(Bytes bytes, Image& image, std::string& why) {
     image.format = "PNG";
+    // The library reads each chunk before the pixels whole, into memory of the size the chunk
+    // declares (its own limit on that only warns): a chunk longer than the rest of the file is
+    // refused before that memory is asked for.
+    for (std::size_t at = 8; at + 8 <= bytes.size();) {
+        const std::uint32_t length = Be32(&bytes[at]);
+        const std::string name(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
+        if (name == "IDAT") break;
+        if (length > bytes.size() - at - 8) {
+            why = "PNG: the " + name + " chunk ends past the end of the file";
+            return false;
+        }
+        at += std::size_t{12} + length;
+    }
     Reader reader{bytes, 0, {}};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning);
     if (!png) {
@@ -102,7 +126,7 @@ bool DecodePng(Bytes bytes, Image& image, std::string& why) {
         // Ancillary chunks (text, profiles) are small in any real image.
         png_set_chunk_malloc_max(png, 8 << 20);
         png_set_user_limits(png, 1u << 20, 1u << 20);
-        done = Read(png, info, image, rows, why);
+        done = Read(png, info, bytes.size(), image, rows, why);
     }
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     if (!done) {

@@ -151,8 +151,7 @@ void LScreen::Run(Call& call) {
     if (script::ProtectedCall(luaState, 1, 0) != 0) script::ThrowCallFailure(luaState, top);
     lua_settop(luaState, top);
     if (call.wrongType)
-        throw Exception(script::FieldText(path, name, call.function, "function", call.wrongType),
-                        "Logic error?");
+        throw Exception(script::CallText(path, name, call.function, call.wrongType), "Logic error?");
     if (call.missing == Call::Missing::Nothing) return;
     // These texts stay as they are in the log; the terminal also names the file.
     const std::string calling = "calling " + name + "." + call.function + " of " + script::ShownPath(path);
@@ -162,7 +161,7 @@ void LScreen::Run(Call& call) {
     case Call::Missing::Environment:
         ThrowMissing("Reference points to nothing.", calling);
     case Call::Missing::ScriptTable:
-        ThrowMissing(name + " is nil.", script::NoTableText(path, name));
+        ThrowMissing(name + " is nil.", script::NoTableText(path, name, "nil"));
     case Call::Missing::Nothing:
         break;
     }

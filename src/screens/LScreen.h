@@ -49,7 +49,7 @@ class LScreen : public Screen {
     // Exception(error text, "Syntax error?") when the call fails, and Exception(..., "Logic
     // error?") when the global table, the environment or the script table is missing (the
     // terminal also gets the file) or the callback is not a function ("Title.lua:
-    // Title.Update must be a function, got number").
+    // Title.Update: attempt to call a number value").
     void Run(Call& call);
     void Release();
 

@@ -205,6 +205,18 @@ void RegisterEnumerations(lua_State* L) {
     SetKeyTable(L);
 }
 
+namespace {
+// print as the base library has it, then standard output flushed: it is block-buffered when it
+// is not a terminal, and a game ended from outside would lose what it printed last.
+int PrintAndFlush(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 0);
+    std::fflush(stdout);
+    return 0;
+}
+} // namespace
+
 void OpenStandardLibraries(lua_State* L) {
     const luaL_Reg libraries[] = {{LUA_LOADLIBNAME, luaopen_package}, {"", luaopen_base},
                                   {LUA_TABLIBNAME, luaopen_table},    {LUA_OSLIBNAME, luaopen_os},
@@ -219,6 +231,9 @@ void OpenStandardLibraries(lua_State* L) {
             throw Exception(text, "Eeek!");
         }
     }
+    lua_getglobal(L, "print");
+    lua_pushcclosure(L, PrintAndFlush, 1);
+    lua_setglobal(L, "print");
 }
 
 } // namespace script

@@ -99,6 +99,7 @@ void PushCompiledChunk(lua_State* L, const std::string& path) {
 
 std::string lastTraceback;
 std::string lastTracedText; // the error whose traceback lastTraceback is
+int protectedCalls = 0;     // ProtectedCalls under way, one inside another
 std::string shownFolder;    // script files inside it are named from it in tracebacks
 
 // A frame's file: its whole path (short_src cuts long ones), from the game folder when inside it.
@@ -162,6 +163,13 @@ int RecordTraceback(lua_State* L) {
 } // namespace
 
 int ProtectedCall(lua_State* L, int arguments, int results) {
+    // Only an error raised again inside this call keeps an earlier traceback: a new outermost
+    // call's failure is a new one, whatever its text.
+    if (protectedCalls == 0) lastTracedText.clear();
+    struct Nesting {
+        Nesting() { ++protectedCalls; }
+        ~Nesting() { --protectedCalls; }
+    } nesting;
     const int function = lua_gettop(L) - arguments;
     lua_pushcfunction(L, RecordTraceback);
     lua_insert(L, function);
@@ -184,13 +192,18 @@ std::string ShownPath(const std::string& path) {
     return path;
 }
 
-std::string NoTableText(const std::string& path, const std::string& table) {
-    return ShownPath(path) + " defines no table " + table + ".";
+std::string NoTableText(const std::string& path, const std::string& table, const char* got) {
+    return ShownPath(path) + " defines no table " + table + ": attempt to index a " + got + " value";
 }
 
 std::string FieldText(const std::string& path, const std::string& table, const std::string& field,
                       const char* expected, const char* got) {
-    return ShownPath(path) + ": " + table + "." + field + " must be a " + expected + ", got " + got;
+    return ShownPath(path) + ": " + table + "." + field + ": " + expected + " expected, got " + got;
+}
+
+std::string CallText(const std::string& path, const std::string& table, const std::string& field,
+                     const char* got) {
+    return ShownPath(path) + ": " + table + "." + field + ": attempt to call a " + got + " value";
 }
 
 namespace {

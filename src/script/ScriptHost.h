@@ -64,12 +64,17 @@ void SetTracebackFolder(const std::string& folder);
 // A script file's path as errors name it: from the game folder when inside it.
 std::string ShownPath(const std::string& path);
 // What is wrong with the table a script file defines (a stage, object or screen file N.lua
-// defines a table N), naming the file as ShownPath does:
-//   "Content/Lua/Objects/Crate.lua defines no table Crate."
-std::string NoTableText(const std::string& path, const std::string& table);
-//   "Content/Lua/Objects/Crate.lua: Crate.Update must be a function, got number"
+// defines a table N), naming the file as ShownPath does, then in Lua's own words; `got` is the
+// type name of the value found:
+//   "Content/Lua/Objects/Crate.lua defines no table Crate: attempt to index a nil value"
+std::string NoTableText(const std::string& path, const std::string& table, const char* got);
+//   "Content/Lua/Objects/Crate.lua: Crate.Width: number expected, got string"
 std::string FieldText(const std::string& path, const std::string& table, const std::string& field,
                       const char* expected, const char* got);
+// A handler that is not a function:
+//   "Content/Lua/Objects/Crate.lua: Crate.Update: attempt to call a number value"
+std::string CallText(const std::string& path, const std::string& table, const std::string& field,
+                     const char* got);
 // Prints on the standard output each key of the table at `index` that differs from one of
 // `names` only in case, as a function spelt so is never called: "PREFIXTABLE.update is never
 // called; did you mean TABLE.Update?". Reads raw: runs no script.

@@ -147,7 +147,7 @@ bool GameObject::Call(int key, const char* function, int first, int second, bool
     if (!lua_isnil(L, -1)) {
         if (!Callable(L, -1)) {
             if (!self.Alive()) return false; // the read may have run a metamethod
-            FailField(key != 0 ? keyNames[key] : function, "function");
+            FailHandler(key != 0 ? keyNames[key] : function);
         }
         lua_pushvalue(L, table);
         int arguments = 1;
@@ -222,12 +222,16 @@ constexpr IntegerField teams[] = {{teamKey, &ObjectFields::team, 0},
 } // namespace
 
 void GameObject::FailNoTable() const {
-    throw Exception(script::NoTableText(path, name),
+    throw Exception(script::NoTableText(path, name, luaL_typename(L, -1)),
                     "An object file defines the table named like the file, Name.lua a table Name?");
 }
 
 void GameObject::FailField(const char* field, const char* expected) const {
     script::ThrowFieldError(L, -1, path, name, field, expected);
+}
+
+void GameObject::FailHandler(const char* handler) const {
+    throw Exception(script::CallText(path, name, handler, luaL_typename(L, -1)), "Logic error?");
 }
 
 inline std::int32_t GameObject::ReadInteger(const char* field, std::int32_t fallback) const {

@@ -35,8 +35,8 @@ struct ObjectFields {
 // callers must check `lifeline` the same way before using the object again. Calls are made from
 // inside a script call. A script function that fails throws Exception(its error text, "Syntax
 // error?"); a file without its table, a function or mirrored field of the wrong kind throw
-// Exception naming the file and the field ("Crate.lua: Crate.Width must be a number, got
-// table"), with "Logic error?".
+// Exception naming the file and the field, then Lua's words ("Crate.lua: Crate.Width: number
+// expected, got table"), with "Logic error?".
 class GameObject {
   public:
     // The record of an object whose environment was loaded from the script file `path` under
@@ -98,6 +98,7 @@ class GameObject {
     // wrong kind at the top of the stack.
     [[noreturn]] void FailNoTable() const;
     [[noreturn]] void FailField(const char* field, const char* expected) const;
+    [[noreturn]] void FailHandler(const char* handler) const;
     // Reads the integer field at the top of the stack; nil gives `fallback`.
     [[gnu::always_inline]] inline std::int32_t ReadInteger(const char* field, std::int32_t fallback) const;
     void StoreLocation();

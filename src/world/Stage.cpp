@@ -105,7 +105,7 @@ void Stage::Create(int statePosition, const std::string& path) {
     this->path = path;
     if (!PushScriptTable()) FailDestroyed();
     if (!lua_istable(L, -1))
-        throw Exception(script::NoTableText(path, name),
+        throw Exception(script::NoTableText(path, name, luaL_typename(L, -1)),
                         "A stage file defines the table named like the file, Name.lua a table Name?");
     lua_pop(L, 1);
     script::ReportMisspeltCallbacks(L, reference, path, name, {"Initialize", "Update", "Draw"});

@@ -106,6 +106,28 @@ EOP
     then pass "$file has the lines in order"; else fail "$file lines out of order"; cat "$GAME/Logs/$file"; fi
 }
 
+# expect_exact_lines FILE LINE...: the log is exactly these lines, in this order (a LINE ending
+# in * matches any line that starts with the rest).
+expect_exact_lines() {
+    local file=$1
+    shift
+    if python3 - "$GAME/Logs/$file" "$@" <<'EOP'
+import sys
+lines = open(sys.argv[1], encoding='latin-1').read().split('\n')
+if lines and lines[-1] == '':
+    lines.pop()
+wanted = sys.argv[2:]
+def matches(line, want):
+    return line == want or (want.endswith('*') and line.startswith(want[:-1]))
+for i in range(max(len(lines), len(wanted))):
+    if i >= len(lines) or i >= len(wanted) or not matches(lines[i], wanted[i]):
+        print('line %d: %r, expected %r' % (i + 1, lines[i] if i < len(lines) else None,
+                                            wanted[i] if i < len(wanted) else None))
+        sys.exit(1)
+EOP
+    then pass "$file is exactly the expected lines"; else fail "$file is not exactly the expected lines"; cat "$GAME/Logs/$file"; fi
+}
+
 # run_game_with_shot TEXT DELAY [ARGUMENT...]: runs the game under Xvfb; once Script.log contains
 # TEXT, waits DELAY seconds and takes a screenshot into $WORK/shot.rgb (raw RGB, 1024 x 768).
 # Sets EXIT.

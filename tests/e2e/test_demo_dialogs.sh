@@ -15,7 +15,10 @@ python3 "$MAKE" "$GAME/f2.rec" 4 1:48 3:59
 python3 "$MAKE" "$GAME/dodialog.rec" 3 --dialog 0:230,190,0/230,190,1/230,190,1/230,190,0 2:59
 python3 "$MAKE" "$GAME/alert.rec" 3 --dialog 0:340,245,0/340,245,1/340,245,1/340,245,0 2:59
 
-OUT=$(cd "$GAME" && "$TOOLS/tovik-test" "$REPO/tests/e2e/demo/dialogs.lua" 2>&1)
+# A recording plays from the game's start: each replay is in a test file of its own.
+DEMO_TESTS="$REPO/tests/e2e/demo"
+OUT=$(cd "$GAME" && "$TOOLS/tovik-test" "$DEMO_TESTS/dialogs.lua" "$DEMO_TESTS/options_unanswered.lua" \
+    "$DEMO_TESTS/options.lua" "$DEMO_TESTS/dodialog.lua" "$DEMO_TESTS/alert.lua" 2>&1)
 EXIT=$?
 printf '%s\n' "$OUT"
 expect_exit 0

@@ -15,15 +15,15 @@ EOF2
 set_options 'Game.Options.WindowScale = 2 Game.Options.FullScreen = false'
 expect_exit 0
 XVFB_SIZE=1920x1080 run_game
-expect_log Tovik.log "Showing the game in a 1280 x 960 window (scale 2)."
+expect_log Debug.log "Showing the game in a 1280 x 960 window (scale 2)."
 XVFB_SIZE=1920x1080 run_game --scale 1
-expect_log Tovik.log "Showing the game in a 640 x 480 window (scale 1)."
+expect_log Debug.log "Showing the game in a 640 x 480 window (scale 1)."
 echo "== a window scale too large for the desktop is made smaller"
 run_game --scale 3
-expect_log Tovik.log "Showing the game in a 640 x 480 window (scale 1)."
+expect_log Debug.log "Showing the game in a 640 x 480 window (scale 1)."
 set_options 'Game.Options.FullScreen = true'
 run_game
-expect_log Tovik.log "Showing the game in full screen, 1024 x 768 (scale 1)."
+expect_log Debug.log "Showing the game in full screen, 1024 x 768 (scale 1)."
 set_options 'Game.Options.WindowScale = "2"'
 run_game
 expect_exit 1

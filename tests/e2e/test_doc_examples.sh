@@ -110,8 +110,11 @@ while IFS= read -r command; do
     "make test") echo "not run: $key: runs every test, this one included" ;;
     "./tovik --scale 2" | "./tovik --fullscreen")
         echo "not run: $key: plays until the player quits (test_display_options.sh runs both)" ;;
-    "make dist-windows GAME=path/to/mygame" | "make dist-windows" | "make test-windows")
+    "make dist GAME=path/to/mygame" | "make dist" | "make dist-kit" | \
+        "make dist-windows GAME=path/to/mygame" | "make dist-windows" | "make test-windows")
         echo "not run: $key: the Windows cross-build, about an hour cold (make test-windows is its own test)" ;;
+    "make dist-linux GAME=path/to/mygame")
+        echo "not run: $key: test_dist.sh runs it on a game of its own and checks the tarball" ;;
     "TOVIK_RECORD=/tmp/run.rec ./tovik" | "TOVIK_REPLAY=/tmp/run.rec ./tovik")
         echo "not run: $key: a run the player ends (test_replay.sh records and replays runs)" ;;
     "luacheck --config /path/to/tovik/docs/tovik.luacheckrc Content/Lua")

@@ -10,12 +10,16 @@ function Core.Update(core) Game:Quit() end
 EOF2
 run_game
 expect_exit 0
-expect_lines_in_order Tovik.log \
+# The engine log holds the fixed start-up lines and nothing else: what was chosen for this
+# machine (the window, the graphics driver) is in Debug.log.
+expect_exact_lines Tovik.log \
     "Tovik, version 0.1.50408 -- *" "---" "Allegro initialized (version *" "Operation system version: *" \
     "Timers initialized." "Mouse initialized." "Keyboard initialized." "Joystick initialized." \
     "Sound initialized." "Set graphics mode." "Game timer initialized." "Double buffer initialized." \
     "Bitmap \`screen' copied to class \`Bitmap'." "Default font loaded." \
     "Initializing input handler..." "Found no joysticks." "Game initialized." "Running game..." "Game finished."
+expect_lines_in_order Debug.log "Debug Logging File" "---" "Showing the game in a 640 x 480 window (scale 1)." \
+    "Graphics driver: *"
 expect_log_end Tovik.log $'Running game...\nGame finished.\n'
 expect_log Debug.log $'Debug Logging File\n---\n'
 expect_log Script.log $'Script Logging File\n---\n'

@@ -109,6 +109,6 @@ if grep -qF "Lid is nil." "$GAME/Logs/Tovik.log" && ! grep -qF "Lid.lua" "$GAME/
 else
     fail "tableless: the log's entry changed"; cat "$GAME/Logs/Tovik.log"
 fi
-expect_stdout "Content/Lua/Broken/Lid.lua defines no table Lid."
+expect_stdout "Content/Lua/Broken/Lid.lua defines no table Lid: attempt to index a nil value"
 
 finish

@@ -2,12 +2,16 @@
 // stepping into a memory buffer, and the library settings lent and restored around every run.
 // The library needs its timer, keyboard and a window here: run under Xvfb.
 #include <allegro.h>
+#include <allegro/internal/aintern.h>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 
 #include "GraphicsFixture.h"
+#include "core/Exception.h"
 #include "graphics/Font.h"
+#include "gui/ModalLoop.h"
 
 namespace {
 
@@ -34,8 +38,20 @@ const char* const yesNo = R"(
     a.ForegroundColor, a.BackgroundColor = FG, BG
 )";
 
+// Keys for a dialog: a dialog empties the key buffer when it starts, so each is typed once a dialog
+// runs, when it reads the mouse buttons with no key waiting (one at a time, as a player types).
+std::deque<int> keysForTheDialog;
+int (*libraryMouseButtons)() = nullptr;
+int TypeForTheDialog() {
+    if (!keysForTheDialog.empty() && !keypressed()) {
+        simulate_keypress(keysForTheDialog.front());
+        keysForTheDialog.pop_front();
+    }
+    return libraryMouseButtons();
+}
+
 void Press(int scancode, int character) {
-    simulate_keypress((scancode << 8) | character);
+    keysForTheDialog.push_back((scancode << 8) | character);
 }
 
 // A key pressed by the timer a little after the call that waits for it has started.
@@ -51,6 +67,9 @@ class DialogRun : public GraphicsFixture {
     void SetUp() override {
         GraphicsFixture::SetUp();
         clear_keybuf();
+        keysForTheDialog.clear();
+        libraryMouseButtons = gui_mouse_b;
+        gui_mouse_b = TypeForTheDialog;
         gui_fg_color = 7;
         gui_bg_color = 8;
         gui_set_screen(nullptr);
@@ -59,6 +78,8 @@ class DialogRun : public GraphicsFixture {
     }
     void TearDown() override {
         remove_int(PressLater);
+        gui_mouse_b = libraryMouseButtons;
+        EXPECT_TRUE(keysForTheDialog.empty()) << "keys left that no dialog took";
         clear_keybuf();
         font = libraryFont;
         gui_set_screen(nullptr);
@@ -158,6 +179,35 @@ TEST_F(DialogRun, ADialogDoesNotRunInsideItself) {
     EXPECT_EQ(Eval("a:DoDialog()"), "1");
 }
 
+TEST_F(DialogRun, KeysTypedBeforeADialogOpensAreNotItsInput) {
+    // "n" waits in the buffer, typed for the game before the dialog opened; each way of running a
+    // dialog answers only to the "y" typed while it runs.
+    Ok("function Stepped() a:ReInitialize() local steps = 0 "
+       "while a:Update() do steps = steps + 1 if steps == 50 then return 'still open' end end "
+       "return a:Update() == false and 'closed' end");
+    const struct {
+        const char* run;
+        const char* answer;
+    } cases[] = {{"a:DoDialog()", "1"},
+                 {"a:Popup()", "1"},
+                 {"a:Alert('Really?', 'Yes', 'No', Key.Y, Key.N)", "1"},
+                 {"Stepped()", "closed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        simulate_keypress((KEY_N << 8) | 'n');
+        Press(KEY_Y, 'y');
+        EXPECT_EQ(Eval(c.run), c.answer);
+        EXPECT_FALSE(keypressed());
+    }
+    // Which button closed the stepped dialog: "y", the button the buffered "n" would not press.
+    Ok("a[1].OnClick = function() pressed = 'Yes' return DialogReturn.Close end "
+       "a[2].OnClick = function() pressed = 'No' return DialogReturn.Close end");
+    simulate_keypress((KEY_N << 8) | 'n');
+    Press(KEY_Y, 'y');
+    EXPECT_EQ(Eval("Stepped()"), "closed");
+    EXPECT_EQ(Eval("pressed"), "Yes");
+}
+
 TEST_F(DialogRun, AlertAnsweredWhileItRuns) {
     PressWhileRunning(KEY_N, 'n');
     EXPECT_EQ(Eval("a:Alert('Really?', 'Yes', 'No', Key.Y, Key.N)"), "2");
@@ -205,6 +255,31 @@ TEST_F(DialogRun, ACollectedBufferDrawsOnTheScreen) {
     EXPECT_EQ(Eval("a:DoDialog()"), "2");
 }
 
+// Modal input that has nothing to give, as a replay without dialog input.
+class NoModalInput : public gui::ModalInput {
+  public:
+    void Step() override { throw Exception("no input for the dialog"); }
+};
+
+TEST_F(DialogRun, AFailedModalStepTakesThePointerOffTheBuffer) {
+    // The library keeps drawing its pointer on the bitmap it was shown on: left on a buffer the
+    // script then frees, the next dialog's pointer would be drawn through freed memory.
+    NoModalInput noInput;
+    gui::SetModalInput(&noInput);
+    for (const char* run : {"a:DoDialog()", "a:Popup()", "a:Alert('Sure?', 'Yes', 'No', Key.Y, Key.N)"}) {
+        SCOPED_TRACE(run);
+        Ok("a.Buffer = Bitmap.Create(640, 480)");
+        EXPECT_NE(Message(run).find("no input for the dialog"), std::string::npos);
+        EXPECT_EQ(_mouse_screen, nullptr);
+        Ok("a.Buffer = Bitmap.Create(1, 1) collectgarbage() collectgarbage()");
+    }
+    gui::SetModalInput(nullptr);
+    // The next dialog shows and hides the pointer on its own target.
+    Press(KEY_N, 'n');
+    EXPECT_EQ(Eval("a:DoDialog()"), "2");
+    EXPECT_EQ(_mouse_screen, nullptr);
+}
+
 TEST_F(DialogRun, ElementsWithoutTextOrBitmapDraw) {
     Ok(R"(
         local b = DialogBuilder.Create()
@@ -237,6 +312,44 @@ TEST_F(DialogRun, ATextBoxTooNarrowForItsTextStillDraws) {
         c = b:Compile() c.Buffer = Bitmap.Create(200, 100)
         c:Redraw() c:ReInitialize() c:Update() c[1].Width = 2 c:Update())");
     EXPECT_GE(std::stoi(Eval("c[1].Width")), 24);
+}
+
+// An element that notes what the screen shows at the dialog's corner once the dialog is drawn,
+// then closes it.
+int cornerSeen = -1;
+int NoteCornerAndClose(int message, DIALOG*, int) {
+    if (message != MSG_IDLE) return D_O_K;
+    cornerSeen = getpixel(screen, 100, 100);
+    return D_EXIT;
+}
+
+// A popup puts back what it covered on the screen; a dialog run plainly leaves itself drawn.
+TEST_F(DialogRun, APopupPutsBackWhatItCovered) {
+    for (int y = 0; y < screen->h; ++y)
+        for (int x = 0; x < screen->w; ++x)
+            putpixel(screen, x, y, makecol(x % 256, y % 256, (x + y) % 200));
+    std::unique_ptr<BITMAP, void (*)(BITMAP*)> before{create_bitmap(screen->w, screen->h), destroy_bitmap};
+    blit(screen, before.get(), 0, 0, 0, 0, screen->w, screen->h);
+    const int yellow = makecol(255, 255, 0), blue = makecol(0, 0, 128);
+    DIALOG dialog[] = {{d_box_proc, 100, 100, 200, 120, yellow, blue, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+                       {d_box_proc, 250, 200, 80, 60, yellow, blue, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+                       {NoteCornerAndClose, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+                       {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr}};
+    for (const bool popup : {true, false}) {
+        SCOPED_TRACE(popup ? "popup" : "plain");
+        cornerSeen = -1;
+        EXPECT_EQ(gui::RunModal(dialog, popup), 2);
+        EXPECT_EQ(cornerSeen, yellow) << "drawn while it ran";
+        int changed = 0;
+        for (int y = 0; y < screen->h; ++y)
+            for (int x = 0; x < screen->w; ++x)
+                changed += getpixel(screen, x, y) != getpixel(before.get(), x, y);
+        // Both boxes are put back, the second reaching past the first.
+        if (popup)
+            EXPECT_EQ(changed, 0);
+        else
+            EXPECT_EQ(getpixel(screen, 329, 259), yellow);
+    }
 }
 
 TEST_F(DialogRun, CenterPutsTheDialogInTheMiddle) {

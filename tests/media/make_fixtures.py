@@ -132,6 +132,10 @@ rgb16[5] = (1000, 2000, 3000)
 png("rgb16-trns.png", 2, 16, [b"".join(struct.pack(">HHH", *rgb16[y * W + x]) for x in range(W)) for y in range(H)],
     trns=struct.pack(">HHH", 1000, 2000, 3000))
 reference("rgb16-trns.png", W, H, rgba([tuple(r16(c) for c in p) for p in rgb16], [0 if i == 5 else 255 for i in range(W * H)]))
+# One colour keyed out by tRNS: the picture has transparency though it has no alpha channel.
+png("rgb8-trns.png", 2, 8, [bytes(c for x in range(W) for c in RGB[y * W + x]) for y in range(H)],
+    trns=struct.pack(">HHH", *COLOURS[3]))
+reference("rgb8-trns.png", W, H, rgba(RGB, [0 if p == COLOURS[3] else 255 for p in RGB]))
 png("paletted8-trns.png", 3, 8, [bytes(INDEX[y]) for y in range(H)], palette=COLOURS, trns=bytes([255, 0, 128]))
 trns = [255, 0, 128] + [255] * 13
 reference("paletted8-trns.png", W, H, rgba(RGB, [trns[INDEX[y][x]] for y in range(H) for x in range(W)]))
@@ -161,10 +165,10 @@ for name, args in [("baseline.jpg", []), ("progressive.JPEG", ["-interlace", "JP
 
 # ---------------------------------------------------------------------------- BMP
 def bmp(name, bits, compression, pixel_bytes, header_size=40, palette=b"", masks=b"", top_down=False, width=W,
-        height=H):
+        height=H, header_masks=b""):
     info = struct.pack("<IiiHHIIiiII", header_size, width, -height if top_down else height, 1, bits,
                        compression, len(pixel_bytes), 2835, 2835, 0, 0)
-    info += b"\0" * (header_size - 40)
+    info += header_masks + b"\0" * (header_size - 40 - len(header_masks))
     offset = 14 + header_size + len(masks) + len(palette)
     data = b"BM" + struct.pack("<IHHI", offset + len(pixel_bytes), 0, 0, offset) + info + masks + palette + pixel_bytes
     open(path(name), "wb").write(data)
@@ -214,6 +218,57 @@ def rle4_row(indices):
 rle4 = b"".join(rle4_row(INDEX[y]) for y in range(H - 1, -1, -1)) + b"\0\1"
 bmp("rle4.bmp", 4, 2, rle4, palette=bgrx)
 reference("rle4.bmp", W, H, rgba(RGB))
+
+
+def rle_moves(four_bits):
+    """Run-length pixels with absolute runs of an odd number of bytes (padded to a word) and
+    deltas, along a row and up to the next line; the pixels a delta skips keep index 0."""
+    grid = [[0] * W for _ in range(H)]  # from the top, as the reference
+
+    def put(line, x, value):
+        grid[H - 1 - line][x] = value
+
+    def absolute(line, x, count):
+        values = [INDEX[H - 1 - line][x + i] for i in range(count)]
+        for i, v in enumerate(values):
+            put(line, x + i, v)
+        data = pack_bits(values, 4) if four_bits else bytes(values)
+        return bytes([0, count]) + data + b"\0" * (len(data) & 1)
+
+    def runs(line, x, end):
+        out = b""
+        for i in range(x, end):
+            v = INDEX[H - 1 - line][i]
+            put(line, i, v)
+            out += bytes([1, v << 4 if four_bits else v])
+        return out
+
+    first = 5 if four_bits else 3  # 3 bytes either way
+    out = b""
+    for line in range(H):
+        if line == 4:  # where the delta of line 3 left off
+            out += runs(line, 8, W) + b"\0\0"
+            continue
+        out += absolute(line, 0, first) + runs(line, first, 8)
+        if line == 3:
+            out += b"\0\2\0\1"  # one line up, same column
+            continue
+        out += b"\0\2\2\0" + runs(line, 10, W) + b"\0\0"  # two pixels to the right
+    return out + b"\0\1", [COLOURS[i] for row in grid for i in row]
+
+
+for name, four_bits in [("rle8-moves.bmp", False), ("rle4-moves.bmp", True)]:
+    pixels, expected = rle_moves(four_bits)
+    bmp(name, 4 if four_bits else 8, 2 if four_bits else 1, pixels, palette=bgrx)
+    reference(name, W, H, rgba(expected))
+# 32 bits with bit fields in a 56-byte header, the last of them alpha; and in a 108-byte header
+# with an alpha that is zero throughout, which means no transparency.
+argb = struct.pack("<IIII", 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+bgra_rows = lambda alpha: bmp_rows(lambda y: b"".join(bytes(RGB[y * W + x][::-1] + (alpha[y * W + x],)) for x in range(W)))
+bmp("v3-alpha56.bmp", 32, 3, bgra_rows(ALPHA), header_size=56, header_masks=argb)
+reference("v3-alpha56.bmp", W, H, rgba(RGB, ALPHA))
+bmp("v4-alpha-unused.bmp", 32, 3, bgra_rows([0] * (W * H)), header_size=108, header_masks=argb)
+reference("v4-alpha-unused.bmp", W, H, rgba(RGB))
 # 5-6-5 bit fields after a 40-byte header, with a colour table it does not need before the pixels.
 masks565 = struct.pack("<III", 0xF800, 0x07E0, 0x001F)
 p565 = [(r * 31 + 127) // 255 << 11 | (g * 63 + 127) // 255 << 5 | (b * 31 + 127) // 255 for r, g, b in RGB]
@@ -239,12 +294,54 @@ tga = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, W, H, 24, 0x20)
 tga += b"".join(bytes(p[::-1]) for p in RGB)
 open(path("top-left.tga"), "wb").write(tga)
 reference("top-left.tga", W, H, rgba(RGB))
+# Run-length colour-mapped (type 9), rows from the bottom: long runs make the file far smaller
+# than its pixels, each row opening with a raw packet of three.
+TW, TH = 64, 32
+tga_index = [[(x * 3 + y * 5) % 16 if x < 3 else (x // 16 + y // 4) % 16 for x in range(TW)] for y in range(TH)]
+tga = struct.pack("<BBBHHBHHHHBB", 0, 1, 9, 0, 16, 24, 0, 0, TW, TH, 8, 0)
+tga += b"".join(bytes(c[::-1]) for c in COLOURS)
+for row in reversed(tga_index):
+    tga += bytes([2]) + bytes(row[:3])
+    x = 3
+    while x < TW:
+        n = 1
+        while x + n < TW and row[x + n] == row[x] and n < 128:
+            n += 1
+        tga += bytes([0x80 | (n - 1), row[x]])
+        x += n
+open(path("rle-mapped.tga"), "wb").write(tga)
+reference("rle-mapped.tga", TW, TH, rgba([COLOURS[i] for row in tga_index for i in row]))
 
 # ---------------------------------------------------------------------------- PCX
 run("convert", path("source.png"), "-type", "Palette", path("paletted8.pcx"))
 pil_reference("paletted8.pcx")
 run("convert", path("source.png"), "-type", "TrueColor", path("rgb24.pcx"))
 pil_reference("rgb24.pcx")
+
+
+def pcx(name, bits, planes, planes_of_row, palette=b""):
+    line_bytes = (W * bits + 15) // 16 * 2
+    data = struct.pack("<BBBBHHHHHH48sBBHHHH54s", 10, 5, 1, bits, 0, 0, W - 1, H - 1, 72, 72, palette, 0, planes,
+                       line_bytes, 1, 0, 0, b"")
+    for y in range(H):
+        scan = b"".join(p + b"\0" * (line_bytes - len(p)) for p in planes_of_row(y))
+        i = 0
+        while i < len(scan):
+            n = 1
+            while i + n < len(scan) and scan[i + n] == scan[i] and n < 63:
+                n += 1
+            data += bytes([0xC0 | n, scan[i]]) if n > 1 or scan[i] >= 0xC0 else scan[i:i + 1]
+            i += n
+    open(path(name), "wb").write(data)
+
+
+# Sixteen colours in four bit planes, from the header's palette; one bit, black and white (its
+# header's palette, all black here, is not used).
+pcx("planes4.pcx", 1, 4, lambda y: [pack_bits([i >> p & 1 for i in INDEX[y]], 1) for p in range(4)],
+    bytes(c for p in COLOURS for c in p))
+reference("planes4.pcx", W, H, rgba(RGB))
+pcx("bits1.pcx", 1, 1, lambda y: [pack_bits(bits1[y * W:(y + 1) * W], 1)])
+reference("bits1.pcx", W, H, rgba([(255 * b,) * 3 for b in bits1]))
 
 # ---------------------------------------------------------------------------- LBM
 
@@ -264,8 +361,8 @@ def byte_run(data):
     return out
 
 
-def iff(name, kind, planes, compression, body, cmap=b""):
-    bmhd = struct.pack(">HHhhBBBBHBBhh", W, H, 0, 0, planes, 0, compression, 0, 0, 10, 11, W, H)
+def iff(name, kind, planes, compression, body, cmap=b"", masking=0):
+    bmhd = struct.pack(">HHhhBBBBHBBhh", W, H, 0, 0, planes, masking, compression, 0, 0, 10, 11, W, H)
     chunks = b"BMHD" + struct.pack(">I", len(bmhd)) + bmhd
     if cmap:
         chunks += b"CMAP" + struct.pack(">I", len(cmap)) + cmap + b"\0" * (len(cmap) & 1)
@@ -288,6 +385,11 @@ def plane_rows(value_of, planes):
 cmap = bytes(c for p in COLOURS for c in p)
 iff("planes4.lbm", b"ILBM", 4, 1, b"".join(byte_run(r) for r in plane_rows(lambda y, x: INDEX[y][x], 4)), cmap)
 reference("planes4.lbm", W, H, rgba(RGB))
+# A mask plane after the colour planes of each row (masking 1), which is no part of the colours.
+mask_rows = [r + plane_rows(lambda y_, x: (x + y) % 3 != 0, 1)[y] for y, r in
+             enumerate(plane_rows(lambda y, x: INDEX[y][x], 4))]
+iff("masked4.lbm", b"ILBM", 4, 1, b"".join(byte_run(r) for r in mask_rows), cmap, masking=1)
+reference("masked4.lbm", W, H, rgba(RGB))
 deep = lambda y, x: RGB[y * W + x][0] | RGB[y * W + x][1] << 8 | RGB[y * W + x][2] << 16
 iff("deep24.lbm", b"ILBM", 24, 0, b"".join(plane_rows(deep, 24)))
 reference("deep24.lbm", W, H, rgba(RGB))
@@ -335,6 +437,9 @@ def quantise(v, bits):  # -1..1 to a signed integer of `bits`, rounded half up a
 s8 = [quantise(v, 8) for v in wave[:FRAMES]]
 riff("pcm8-mono.wav", 1, 1, 8, bytes(v + 128 for v in s8))
 sound_reference("pcm8-mono.wav", 8, 1, [v + 128 for v in s8])
+# AIFF keeps 8-bit samples signed: they stay 8-bit too.
+run("sox", "-D", path("pcm8-mono.wav"), "-e", "signed-integer", "-b", "8", path("pcm8-signed.aiff"))
+sound_reference("pcm8-signed.aiff", 8, 1, [v + 128 for v in s8])
 s16 = [quantise(v, 16) for v in wave]
 riff("pcm16-stereo.wav", 1, 2, 16, b"".join(struct.pack("<h", v) for v in s16))
 sound_reference("pcm16-stereo.wav", 16, 2, [v + 32768 for v in s16])
@@ -366,11 +471,14 @@ for name, args, tolerance in [("ulaw.wav", ["-e", "u-law"], 0), ("alaw.wav", ["-
     sound_reference(name, 16, 2, sox_decoded(name), tolerance)
 
 # Ogg Vorbis streams chained one after another: one sound while they keep the first one's
-# channels and rate (chained-rates.oga, whose second stream has another rate, is refused).
+# channels and rate (chained-rates.oga and chained-channels.oga, whose second stream has another
+# rate or mono sound, are refused).
 run("sox", "-D", path("pcm16-stereo.wav"), "-t", "ogg", path("vorbis-reversed.oga"), "reverse")
 run("sox", "-D", path("pcm16-stereo.wav"), "-r", str(RATE // 2), "-t", "ogg", path("vorbis-half-rate.oga"))
+run("sox", "-D", path("pcm16-stereo.wav"), "-c", "1", "-t", "ogg", path("vorbis-mono.oga"))
 for name, parts in [("chained.oga", ["vorbis.oga", "vorbis-reversed.oga"]),
-                    ("chained-rates.oga", ["vorbis.oga", "vorbis-half-rate.oga"])]:
+                    ("chained-rates.oga", ["vorbis.oga", "vorbis-half-rate.oga"]),
+                    ("chained-channels.oga", ["vorbis.oga", "vorbis-mono.oga"])]:
     open(path(name), "wb").write(b"".join(open(path(part), "rb").read() for part in parts))
 sound_reference("chained.oga", 16, 2, sox_decoded("vorbis.oga") + sox_decoded("vorbis-reversed.oga"), 2)
 

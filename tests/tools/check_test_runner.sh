@@ -37,11 +37,11 @@ has() {
 
 echo "== the passing file alone"
 run "passing tests" 0 Tests/pass.lua
-has "8 passed, 0 failed"
+has "6 passed, 0 failed"
 
 echo "== every file of Tests/, with failures reported by file and line"
 run "failing tests" 1
-has "9 passed, 5 failed"
+has "11 passed, 5 failed"
 has "FAIL Tests/fail.lua:3: failures a wrong value"
 has "     Tests/fail.lua:3: expected 3, got 2"
 has "FAIL Tests/fail.lua:6: failures a table difference"
@@ -61,7 +61,7 @@ has "0 passed, 1 failed"
 printf '%s\n' "$OUT" | grep -q "^FAIL Other/broken.lua" && pass "the broken file is named" || fail "the broken file is not named"
 
 echo "== dialogs without a window: stepped, answered by a replay, or a clear error"
-run "dialogs" 0 Other/dialogs.lua
+run "dialogs" 0 Other/dialogs.lua Other/alert.lua Other/dialog_runs_out.lua
 has "7 passed, 0 failed"
 
 echo "== a test that saves over the game's own file leaves the game folder as it was"
@@ -73,10 +73,15 @@ has "     (Frames.Run: no frames run, the game has already quit)"
 cmp -s "$WORK/before.txt" "$WORK/after.txt" && pass "the game folder's files are unchanged" ||
     { fail "the game folder changed"; diff "$WORK/before.txt" "$WORK/after.txt"; }
 
+echo "== a game that quit in one file runs in the next; an empty TMPDIR is the system's folder"
+OUT=$(cd "$GAME" && TMPDIR= "$RUNNER" Other/saves.lua Other/after_quit.lua 2>&1)
+[ $? -eq 0 ] && pass "quit, then frames: exit 0" || { fail "quit, then frames: exit code"; echo "$OUT"; }
+has "3 passed, 0 failed"
+
 echo "== test paths are taken from the game folder; a missing test is a usage error"
 OUT=$(cd "$WORK" && "$RUNNER" --folder "$GAME" Tests/pass.lua 2>&1)
 [ $? -eq 0 ] && pass "a path from the game folder: exit 0" || { fail "a path from the game folder"; echo "$OUT"; }
-has "8 passed, 0 failed"
+has "6 passed, 0 failed"
 OUT=$(cd "$WORK" && "$RUNNER" --folder "$GAME" Tests/none.lua 2>&1)
 [ $? -eq 2 ] && pass "a missing test: exit 2" || fail "a missing test: exit code"
 printf '%s\n' "$OUT" | grep -q "The test file Tests/none.lua doesn't exist" && pass "the missing test is named" || fail "the missing test is not named"

@@ -4,6 +4,11 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "TempFolder.h"
 #include "core/Exception.h"
@@ -62,6 +67,26 @@ TEST_F(LoggyTest, WritesVerbatimByIndexAndName) {
     EXPECT_EQ(ReadText(base + "Logs/Tovik.log"), "banner\n---\n");
     EXPECT_FALSE(std::filesystem::exists(base + "Logs/Nope.log"));
 }
+
+#ifndef _WIN32
+TEST_F(LoggyTest, StandardErrorReachesItsFileBeforeAProcessIsKilled) {
+    // The last words of a process that cannot flush: killed right after writing them.
+    std::filesystem::create_directory(base + "Logs");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Loggy loggy(base);
+        std::fputs("last words, ", stderr);
+        std::fprintf(stderr, "then killed\n");
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadText(base + "Logs/stderr.log"), "last words, then killed\n");
+}
+#endif
 
 TEST_F(LoggyTest, MissingLogsFolderIsDeadly) {
     try {

@@ -1,5 +1,7 @@
 // Text written through the script API with the default font (8 x 8 glyphs), checked in pixels.
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "GraphicsFixture.h"
@@ -128,6 +130,50 @@ TEST_F(FontScript, MeasureHeightAndText) {
     lua_pushfstring(L, "font: %p", object);
     EXPECT_EQ(Eval("tostring(f)"), lua_tostring(L, -1));
     lua_pop(L, 1);
+}
+
+// Whether two bitmaps of the same size hold the same pixels, and some ink.
+bool SameInk(BITMAP* a, BITMAP* b, int ink) {
+    int inked = 0;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x) {
+            if (getpixel(a, x, y) != getpixel(b, x, y)) return false;
+            inked += getpixel(a, x, y) == ink;
+        }
+    return inked > 0;
+}
+
+TEST_F(FontScript, AFontListPlacesTheGlyphsOfTheFilesItNames) {
+    std::filesystem::copy_file(TOVIK_FONT_PCX, folder + "Glyphs.pcx");
+    // Glyphs 32 to 34 at A to C ("!" at B); "-" goes on with glyphs 35 and 36 ("#", "$") at a and b.
+    std::ofstream(folder + "Fonts.txt") << "Glyphs.pcx 65 67\r\n\n-  97\t98\n";
+    std::ofstream(folder + "Self.txt") << "Self.txt 32\n";
+    std::ofstream(folder + "Bad.txt") << "Glyphs.pcx 70 65\n";
+    // Seven lists, each naming the next three times: 2187 files in all.
+    for (int level = 1; level <= 7; ++level) {
+        const std::string next = level < 7 ? "Wide" + std::to_string(level + 1) + ".txt" : "Glyphs.pcx";
+        std::ofstream(folder + "Wide" + std::to_string(level) + ".txt") << next << " 32 40\n"
+                                                                        << next << " 41 49\n"
+                                                                        << next << " 50 58\n";
+    }
+    Ok("l = Font.Create('" + folder + "Fonts.txt')");
+    for (const auto& [listed, source] : {std::pair{"B", "!"}, {"a", "#"}, {"b", "$"}}) {
+        SCOPED_TRACE(listed);
+        Ok(std::string("t = Bitmap.Create(8, 8) l:Draw(t, FontDrawType.Left, 0, 0, W, '") + listed +
+           "') s = Bitmap.Create(8, 8) f:Draw(s, FontDrawType.Left, 0, 0, W, '" + source + "')");
+        EXPECT_TRUE(SameInk(Surface("t"), Surface("s"), white));
+    }
+    lua_getglobal(L, "l");
+    const auto* list = static_cast<Font*>(static_cast<script::Box*>(lua_touserdata(L, -1))->object);
+    lua_pop(L, 1);
+    EXPECT_EQ(get_font_range_begin(list->Glyphs(), -1), 65);
+    EXPECT_EQ(get_font_range_end(list->Glyphs(), -1), 98);
+    // Within a few levels the lists make a font; a list that names itself, one whose range runs
+    // backwards and lists that would read thousands of files are refused.
+    EXPECT_EQ(Eval("Font.Create('" + folder + "Wide5.txt'):Measure('0')"), "8");
+    for (const char* name : {"Self.txt", "Bad.txt", "Wide1.txt"})
+        EXPECT_EQ(Message(std::string("Font.Create('") + folder + name + "')"),
+                  folder + name + " could not be loaded. (Out of memory or file doesn't exist?)");
 }
 
 } // namespace

@@ -90,4 +90,17 @@ TEST_F(IdleCollectorTest, LeavesACollectorTheGameStoppedAlone) {
     EXPECT_EQ(Do("return tostring(weak[1])"), "nil");
 }
 
+// As in the standard library, a step sets a stopped collector going again: idle collection
+// resumes with it. (Enough memory that one step is not a whole cycle.)
+TEST_F(IdleCollectorTest, AStepAfterAStopSetsIdleCollectionGoingAgain) {
+    ASSERT_EQ(Do("collectgarbage('stop') weak = setmetatable({}, {__mode = 'v'}) weak[1] = {} "
+                 "keep = {} for i = 1, 20000 do keep[i] = {} end"),
+              "");
+    EXPECT_EQ(RunToTheEnd(), 0);
+    ASSERT_EQ(Do("collectgarbage('step')"), "");
+    ASSERT_EQ(Do("return tostring(weak[1] ~= nil)"), "true");
+    EXPECT_GT(RunToTheEnd(), 0);
+    EXPECT_EQ(Do("return tostring(weak[1])"), "nil");
+}
+
 } // namespace

@@ -144,6 +144,32 @@ TEST_F(InputManager, TapsBetweenTwoUpdatesAreSeenOnceAndAHeldKeyIsNotPressedTwic
     EXPECT_EQ(input->KeyState(KEY_D), ButtonState::JustPressed);
 }
 
+// The Enter of Alt+Enter: hidden in the frame it was pressed, while held, and back to the rule
+// once let go; other keys are untouched.
+TEST_F(InputManager, AHiddenKeyReadsUpUntilLetGoThenFollowsTheRule) {
+    auto input = MakeInput();
+    key[KEY_ENTER] = 1;
+    key[KEY_ALT] = 1;
+    input->Update(true);
+    ASSERT_EQ(input->KeyState(KEY_ENTER), ButtonState::JustPressed);
+    input->HideKeyUntilReleased(KEY_ENTER);
+    input->HideKeyUntilReleased(Input::keyCount); // out of range: ignored
+    const struct {
+        char held;
+        ButtonState expected;
+    } frames[] = {{1, ButtonState::Released},    {1, ButtonState::Released}, {0, ButtonState::Released},
+                  {1, ButtonState::JustPressed}, {1, ButtonState::Pressed},  {0, ButtonState::JustReleased}};
+    EXPECT_EQ(input->KeyState(KEY_ENTER), ButtonState::Released);
+    EXPECT_FALSE(input->KeyDownNow(KEY_ENTER));
+    EXPECT_EQ(input->LastKeyPressed(), KEY_ALT);
+    for (const auto& frame : frames) {
+        key[KEY_ENTER] = frame.held;
+        input->Update(true);
+        EXPECT_EQ(input->KeyState(KEY_ENTER), frame.expected);
+        EXPECT_TRUE(input->KeyDownNow(KEY_ALT));
+    }
+}
+
 TEST_F(InputManager, LastKeyPressedIsTheLowestNewKeyAndThenNone) {
     auto input = MakeInput();
     EXPECT_EQ(input->LastKeyPressed(), -1);

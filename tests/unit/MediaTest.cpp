@@ -67,11 +67,17 @@ TEST(Media, ImagesOfEveryFormatMatchTheirReferenceDecode) {
         EXPECT_LE(worst, tolerance) << "pixel " << worstAt / 4 << " channel " << worstAt % 4 << ": "
                                     << int(image.rgba[worstAt]) << " for "
                                     << int(static_cast<unsigned char>(expected[8 + worstAt]));
+        // Marked as having alpha exactly when some pixel is not opaque: a colour key counts, an
+        // alpha channel that is zero throughout (no transparency meant) does not.
+        bool translucent = false;
+        for (std::size_t i = 8 + 3; i < expected.size(); i += 4)
+            translucent = translucent || static_cast<unsigned char>(expected[i]) != 255;
+        EXPECT_EQ(image.hasAlpha, translucent);
 
         // The bitmap a script gets, decoded straight into its rows, holds the same pixels; alpha
         // stays 0 in opaque images, as in the library's own colours, and fully transparent pixels
         // are the mask colour.
-        BITMAP* surface = graphics::LoadSurface(dir + name);
+        BITMAP* surface = graphics::LoadSurface(dir + name, false, false, true);
         ASSERT_NE(surface, nullptr);
         ASSERT_EQ(bitmap_color_depth(surface), 32);
         ASSERT_EQ(surface->w, image.width);
@@ -109,8 +115,8 @@ TEST(Media, SoundsOfEveryKindMatchTheirReferenceDecode) {
         const std::string expected = ReadBytes(dir + name + ".pcm");
         media::Sound sound;
         ASSERT_TRUE(media::LoadSound(dir + name, sound));
-        EXPECT_EQ(sound.bits, bits);
-        EXPECT_EQ(sound.channels, channels);
+        ASSERT_EQ(sound.bits, bits);
+        ASSERT_EQ(sound.channels, channels);
         EXPECT_EQ(sound.rate, rate);
         const std::size_t values = expected.size() / (bits / 8);
         ASSERT_EQ(sound.frames * channels, values);
@@ -185,14 +191,16 @@ TEST(Media, ImagesBecomeBitmapsAsTheLibraryConvertsThem) {
 // makes any stray read or write fatal).
 TEST(Media, CutAndOverwrittenFilesAreRefusedOrDecodedCleanly) {
     const std::string dir = Fixtures();
-    const char* images[] = {"rgba8.png",        "paletted2.png", "interlaced.png",
-                            "progressive.JPEG", "cmyk.jpg",      "v5-alpha.bmp",
-                            "rle4.bmp",         "rle8.bmp",      "bitfields565-table.bmp",
-                            "os2.bmp",          "rle32.tga",     "mapped.tga",
-                            "paletted8.pcx",    "rgb24.pcx",     "planes4.lbm",
-                            "chunky.lbm",       "deep24.lbm"};
+    const char* images[] = {"rgba8.png",        "paletted2.png",  "interlaced.png",
+                            "progressive.JPEG", "cmyk.jpg",       "v5-alpha.bmp",
+                            "rle4.bmp",         "rle8.bmp",       "bitfields565-table.bmp",
+                            "os2.bmp",          "rle32.tga",      "mapped.tga",
+                            "paletted8.pcx",    "rgb24.pcx",      "planes4.lbm",
+                            "chunky.lbm",       "deep24.lbm",     "rle8-moves.bmp",
+                            "rle4-moves.bmp",   "rle-mapped.tga", "planes4.pcx",
+                            "masked4.lbm"};
     const char* sounds[] = {"pcm8-mono.wav", "pcm24.wav",   "float32.wav", "ulaw.wav",
-                            "vorbis.oga",    "chained.oga", "flac16.flac"};
+                            "vorbis.oga",    "chained.oga", "flac16.flac", "pcm8-signed.aiff"};
     const unsigned char extremes[] = {0x00, 0xFF, 0x7F, 0x80};
     std::size_t decoded = 0, refused = 0;
     const auto tryAll = [&](const std::string& file, auto decode) {
@@ -340,6 +348,8 @@ TEST_F(MediaScripts, FilesLoadByTheirBytesAndRefusalsSayWhy) {
          {std::tuple{"three.wav", threeChannels, "3 channels"},
           std::tuple{"text.wav", std::string("RIFF"), "not a sound"},
           std::tuple{"rates.oga", ReadBytes(dir + "chained-rates.oga"),
+                     "Ogg: a later stream has other channels or another rate than the first"},
+          std::tuple{"channels.oga", ReadBytes(dir + "chained-channels.oga"),
                      "Ogg: a later stream has other channels or another rate than the first"}}) {
         const std::string path = folder + file;
         WriteBytes(path, bytes);
@@ -350,9 +360,16 @@ TEST_F(MediaScripts, FilesLoadByTheirBytesAndRefusalsSayWhy) {
     EXPECT_EQ(Error("Bitmap.Create('" + folder + "')"),
               "test:1: Couldn't load bitmap: " + folder + " (Out of memory? Invalid filename?)");
     EXPECT_NE(LogText("Debug").find(folder + ": not a regular file"), std::string::npos);
-    // Converted files load, and say what was converted.
+    // Converted files load, and say what was converted in the debug log only; a refusal is on
+    // the terminal too.
+    testing::internal::CaptureStdout();
     Ok("Sample.Create('" + dir + "pcm24.wav')");
+    Error("Sample.Create('" + folder + "text.wav')");
+    const std::string terminal = testing::internal::GetCapturedStdout();
     EXPECT_NE(LogText("Debug").find(dir + "pcm24.wav: 24-bit PCM converted to 16-bit"), std::string::npos);
+    EXPECT_EQ(terminal.find("converted"), std::string::npos) << terminal;
+    EXPECT_EQ(terminal.rfind(folder + "text.wav: ", 0), 0u) << terminal;
+    EXPECT_EQ(std::count(terminal.begin(), terminal.end(), '\n'), 1) << terminal;
 }
 
 } // namespace

@@ -9,12 +9,15 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "ScriptFixture.h"
 #include "core/Exception.h"
+#include "graphics/Font.h"
 #include "input/Controls.h"
 #include "input/Replay.h"
 #include "state/State.h"
@@ -95,6 +98,39 @@ TEST_F(SpecialFiles, EveryLoaderRefusesFifosAndDevicesAtOnce) {
         EXPECT_FALSE(BlockedOn(fifo, [&] { message = Error(code); })) << code;
         EXPECT_NE(message.find(": not a regular file"), std::string::npos) << code << ": " << message;
         EXPECT_NE(message.find("cannot open "), std::string::npos) << code << ": " << message;
+    }
+}
+
+TEST_F(SpecialFiles, FontFilesOfEveryKindAreReadAsRegularFilesOnly) {
+    // The library's own font formats (.fnt, .dat, .txt) included, and the files a font list names.
+    std::vector<std::string> fifos;
+    for (const char* name : {"pipe.fnt", "pipe.dat", "pipe.txt", "pipe.pcx"}) {
+        fifos.push_back(folder + name);
+        ASSERT_EQ(::mkfifo(fifos.back().c_str(), 0600), 0);
+    }
+    const std::string endless = folder + "zero.fnt", list = folder + "list.txt";
+    ASSERT_EQ(::symlink("/dev/zero", endless.c_str()), 0);
+    {
+        std::ofstream out(list);
+        out << "pipe.fnt 32\n";
+    }
+    std::vector<std::pair<std::string, std::string>> cases; // the path loaded, the FIFO it may wait on
+    for (const std::string& fifo : fifos)
+        cases.emplace_back(fifo, fifo);
+    cases.emplace_back(endless, fifos[0]);
+    cases.emplace_back(list, fifos[0]);
+    for (const auto& [path, fifo] : cases) {
+        std::string message;
+        const bool blocked = BlockedOn(fifo, [&] {
+            try {
+                Font font(path);
+                message = "loaded";
+            } catch (const Exception& error) {
+                message = error.Message();
+            }
+        });
+        EXPECT_FALSE(blocked) << "waited on " << path;
+        EXPECT_EQ(message, path + " could not be loaded.");
     }
 }
 

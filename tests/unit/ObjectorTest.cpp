@@ -153,13 +153,13 @@ TEST_F(ObjectorTest, MirroredFieldsAndTheirDefaults) {
     // A wrong kind of value fails naming the field, with the fields before it already stored.
     Ok("a.Location = Point.Create(7, 8) a.Width = 9 a.Height = 'tall' a.Team = 3");
     EXPECT_EQ(Error("a.Box:Synchronize()"),
-              "test:1: Actor.lua: Actor.Height must be a number, got string\nLogic error?");
+              "test:1: Actor.lua: Actor.Height: number expected, got string\nLogic error?");
     EXPECT_EQ(std::make_tuple(actor.Fields().x, actor.Fields().y, actor.Fields().width, actor.Fields().height,
                               actor.Fields().team),
               std::make_tuple(7, 8, 9, 1, 0));
     Ok("a.Height = nil a.Location = Rectangle.Create()");
     EXPECT_EQ(Error("a.Box:Synchronize()"),
-              "test:1: Actor.lua: Actor.Location must be a Point, got userdata\nLogic error?");
+              "test:1: Actor.lua: Actor.Location: Point expected, got userdata\nLogic error?");
     // Numbers held as strings pass the integer check, as they do everywhere.
     Ok("a.Location = nil a.Height = '12' a.Box:Synchronize()");
     EXPECT_EQ(std::make_tuple(actor.Fields().x, actor.Fields().height), std::make_tuple(0, 12));
@@ -374,9 +374,9 @@ TEST_F(ObjectorTest, Creation) {
     EXPECT_EQ(Eval("Tovik[Uid]"), "nil");
     // A file without its table, a file that does not load, a top-level failure.
     Register("Tableless", "Nothing = {}"); // files are named from the game folder
-    EXPECT_EQ(Error("O:Add('Tableless')"),
-              "test:1: Tableless.lua defines no table Tableless.\nAn object file defines the table named "
-              "like the file, Name.lua a table Name?");
+    EXPECT_EQ(Error("O:Add('Tableless')"), "test:1: Tableless.lua defines no table Tableless: attempt to "
+                                           "index a nil value\nAn object file defines the table named "
+                                           "like the file, Name.lua a table Name?");
     const std::string broken = Register("Broken", "Broken = {");
     EXPECT_EQ(Error("O:Add('Broken')"), broken + ":1: unexpected symbol near '<eof>'");
     Ok("Game:RegisterObject('" + folder + "Missing.lua', 'Missing')");
@@ -384,7 +384,7 @@ TEST_F(ObjectorTest, Creation) {
     // A field of the wrong kind fails the first synchronisation: nothing is added either.
     Register("Crooked", "Crooked = { Width = {} }");
     EXPECT_EQ(Error("O:Add('Crooked')"),
-              "test:1: Crooked.lua: Crooked.Width must be a number, got table\nLogic error?");
+              "test:1: Crooked.lua: Crooked.Width: number expected, got table\nLogic error?");
     EXPECT_TRUE(stage->objector->Objects().empty());
     // Its environment is freed at the next chance.
     Ok("A{Label='a'}");
@@ -411,24 +411,26 @@ TEST_F(ObjectorTest, MistakesInTheScriptTableNameTheFileAndTheField) {
         const char* use;   // after adding the object, which is `t`
         const char* error; // after the file's path; "" when nothing fails
     } cases[] = {
-        {"Tableless", "Tableles = {}", "", " defines no table Tableless.\nAn object file defines the table"},
+        {"Tableless", "Tableles = {}", "",
+         " defines no table Tableless: attempt to index a nil value\nAn object file defines the table"},
+        {"Numbered", "Numbered = 5", "", " defines no table Numbered: attempt to index a number value"},
         {"Gone", "Gone = {} function Gone.Update() Gone = nil end", "TestStage.Update()",
-         " defines no table Gone."},
+         " defines no table Gone: attempt to index a nil value"},
         {"Starter", "Starter = { Initialize = 'go' }", "",
-         ": Starter.Initialize must be a function, got string\nLogic error?"},
+         ": Starter.Initialize: attempt to call a string value\nLogic error?"},
         {"Stepper", "Stepper = { Update = 5 }", "TestStage.Update()",
-         ": Stepper.Update must be a function, got number"},
+         ": Stepper.Update: attempt to call a number value"},
         {"Painter", "Painter = { Draw = true, AlwaysDraw = true }", "TestStage.Draw()",
-         ": Painter.Draw must be a function, got boolean"},
+         ": Painter.Draw: attempt to call a boolean value"},
         {"Hearer", "Hearer = { OnHit = {} }", "O:Broadcast('Hit')",
-         ": Hearer.OnHit must be a function, got table"},
+         ": Hearer.OnHit: attempt to call a table value"},
         {"Ender", "Ender = { Destroy = 'x' } function Ender.Initialize(self, box) self.Box = box end",
-         "t.Box() TestStage.Update()", ": Ender.Destroy must be a function, got string"},
+         "t.Box() TestStage.Update()", ": Ender.Destroy: attempt to call a string value"},
         {"Placed", "Placed = { Location = { X = 1, Y = 2 } }", "",
-         ": Placed.Location must be a Point, got table"},
-        {"Ranked", "Ranked = { TeamRank = false }", "", ": Ranked.TeamRank must be a number, got boolean"},
+         ": Placed.Location: Point expected, got table"},
+        {"Ranked", "Ranked = { TeamRank = false }", "", ": Ranked.TeamRank: number expected, got boolean"},
         {"Heir", "Heir = setmetatable({}, { __index = { Team = 'red' } })", "",
-         ": Heir.Team must be a number, got string"},
+         ": Heir.Team: number expected, got string"},
         // What is right still passes: a callable table as a handler, numbers held as strings.
         {"Callable",
          "Callable = { Width = '2', Update = setmetatable({}, { __call = function() _G.Called = true end }) "

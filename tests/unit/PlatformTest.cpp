@@ -110,6 +110,35 @@ TEST(Platform, ExecutableFolderHoldsTheRunningProgram) {
     EXPECT_TRUE(found) << folder;
 }
 
+// A new folder each time, under TMPDIR when it names one; an empty TMPDIR is no folder at all,
+// as unset. (Windows takes its own temporary folder, whatever TMPDIR says.)
+TEST(Platform, TemporaryFoldersAreNewAndWhereTMPDIRSays) {
+    const char* saved = std::getenv("TMPDIR");
+    const std::string previous = saved ? saved : "";
+    TempFolder temp;
+    const struct {
+        const char* value; // null: unset
+        std::string base;
+    } cases[] = {{temp.path.c_str(), temp.path}, {"", "/tmp/"}, {nullptr, "/tmp/"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        SetEnvironment("TMPDIR", c.value);
+        const std::string first = core::MakeTemporaryFolder("tovik-platform.");
+        const std::string second = core::MakeTemporaryFolder("tovik-platform.");
+        SetEnvironment("TMPDIR", saved ? previous.c_str() : nullptr);
+        ASSERT_FALSE(first.empty());
+        ASSERT_FALSE(second.empty());
+        EXPECT_NE(first, second);
+        EXPECT_TRUE(fs::is_directory(core::PathOf(first))) << first;
+#ifndef _WIN32
+        EXPECT_EQ(first.rfind(c.base, 0), 0u) << first;
+        EXPECT_NE(first.find("/tovik-platform."), std::string::npos) << first;
+#endif
+        fs::remove(core::PathOf(first));
+        fs::remove(core::PathOf(second));
+    }
+}
+
 TEST(Platform, MessageBoxIsOffWhenTheEnvironmentSaysSo) {
     const char* saved = std::getenv("TOVIK_NO_MESSAGE_BOX");
     const std::string previous = saved ? saved : "";

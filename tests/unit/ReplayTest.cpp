@@ -222,4 +222,42 @@ TEST_F(Replaying, TheInputManagerSeesTheRecordingNotTheLibrary) {
     }
 }
 
+// Frames and dialog steps come each only where they are due: a dialog that asks for a step where
+// the recording has a frame is refused and leaves that frame to the frame loop, and a frame asked
+// for where the recording has a dialog step is refused.
+TEST_F(Replaying, DialogStepsAndFramesAreTakenOnlyWhereTheyAreDue) {
+    const std::string path = *temp / "run.rec";
+    std::vector<ReplayFrame> frames(4);
+    for (std::int64_t i = 0; i < 4; ++i)
+        frames[i].clock.counter = 1000 * i;
+    frames[1].dialogStep = true;
+    frames[1].devices.mouseX = 5;
+    frames[2].devices.mouseX = 33;
+    frames[3].dialogStep = true;
+    WriteBytes(path, RecordingBytes(frames, {}));
+
+    Player player(path);
+    EXPECT_EQ(player.Clock({}).counter, 0);
+    player.DialogStep();
+    EXPECT_EQ(gui_mouse_x(), 5);
+    try {
+        player.DialogStep();
+        ADD_FAILURE() << "a frame was taken as a dialog step";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(),
+                  "The replay " + path + " has no more input for the dialog open in frame 1.");
+    }
+    EXPECT_EQ(player.Clock({}).counter, 2000);
+    DeviceState state;
+    player.Poll(state);
+    EXPECT_EQ(state.mouseX, 33);
+    try {
+        player.Clock({});
+        ADD_FAILURE() << "a dialog step was taken as a frame";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "The replay " + path +
+                                       " has input for a dialog after frame 2, but no dialog is open there.");
+    }
+}
+
 } // namespace

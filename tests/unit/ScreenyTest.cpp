@@ -150,7 +150,8 @@ TEST_F(ScreenyTest, FailuresInsideAFrameAreEngineErrors) {
     std::string terminal;
     Ok("Tovik[1].Bad = nil");
     EXPECT_EQ(FrameError(*screeny, *target, &terminal), "Bad is nil. | Logic error?");
-    EXPECT_EQ(terminal, "Bad.lua defines no table Bad."); // named from the game folder
+    EXPECT_EQ(terminal,
+              "Bad.lua defines no table Bad: attempt to index a nil value"); // named from the game folder
     Ok("Tovik[1] = nil");
     EXPECT_EQ(FrameError(*screeny, *target, &terminal), "Reference points to nothing. | Logic error?");
     EXPECT_EQ(terminal, "calling Bad.HandleInput of Bad.lua");
@@ -171,11 +172,12 @@ TEST_F(ScreenyTest, MistakesInTheScriptTableNameTheFileAndTheField) {
         const char* script;
         const char* error; // after the file's path
     } cases[] = {
-        {"Starter", "Starter = { Initialize = 'go' }", ": Starter.Initialize must be a function, got string"},
-        {"Reader", "Reader = { HandleInput = {} }", ": Reader.HandleInput must be a function, got table"},
-        {"Painter", "Painter = { Draw = true }", ": Painter.Draw must be a function, got boolean"},
+        {"Starter", "Starter = { Initialize = 'go' }",
+         ": Starter.Initialize: attempt to call a string value"},
+        {"Reader", "Reader = { HandleInput = {} }", ": Reader.HandleInput: attempt to call a table value"},
+        {"Painter", "Painter = { Draw = true }", ": Painter.Draw: attempt to call a boolean value"},
         {"Stepper", "Stepper = { Update = 5 }",
-         ": Stepper.Update must be a function, got number | Logic error?"},
+         ": Stepper.Update: attempt to call a number value | Logic error?"},
     };
     for (const auto& c : cases) {
         const std::string path = folder + c.name + ".lua"; // named from the game folder

@@ -1,5 +1,7 @@
 // Script environments, the call protocol and the binding runtime's guarantees.
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "ScriptFixture.h"
 #include "core/Loggy.h"
@@ -213,6 +215,77 @@ TEST_F(ScriptHostTest, BorrowedGameSurvivesCollection) {
     EXPECT_EQ(Eval("Game.Version"), "0.1.50408");
     Ok("for i = 1, 10000 do Rectangle.Create(i, i, i, i) end collectgarbage()");
     EXPECT_EQ(Eval("Game.Version"), "0.1.50408");
+}
+
+// A deep failure's traceback shows its first 12 and last 10 levels around "...", and a shallower
+// one every level, each line as the script library's own traceback writes it.
+TEST_F(ScriptHostTest, TracebacksOfDeepFailuresAreCutToTheirFirstAndLastLevels) {
+    Ok("function Dive(n, from) if n == 0 then error('from ' .. from) end return 1 + Dive(n - 1, from) end");
+    for (int depth = 0; depth <= 30; ++depth) {
+        SCOPED_TRACE(depth);
+        std::vector<std::string> levels{"[C]: in function 'error'"};
+        levels.insert(levels.end(), depth, "test:1: in function 'Dive'");
+        levels.push_back("test:1: in function <test:1>"); // the outermost call, from the engine
+        if (levels.size() > 22) {
+            levels.erase(levels.begin() + 12, levels.end() - 10);
+            levels.insert(levels.begin() + 12, "...");
+        }
+        std::string expected = "stack traceback:";
+        for (const std::string& level : levels)
+            expected += "\n\t" + level;
+
+        lua_getglobal(L, "Dive");
+        lua_pushinteger(L, depth);
+        lua_pushinteger(L, depth); // a message of its own: a repeated one would keep the old traceback
+        ASSERT_NE(script::ProtectedCall(L, 2, 0), 0);
+        lua_pop(L, 1);
+        EXPECT_EQ(script::LastTraceback(), expected);
+    }
+}
+
+// A failure with the same text as an earlier one, raised elsewhere, gets a traceback of its own.
+TEST_F(ScriptHostTest, AFailureRepeatingAnEarlierTextGetsItsOwnTraceback) {
+    Ok("function Fall() error('the same', 0) end\n"
+       "function Slip() local ok = true\n error('the same', 0) end");
+    std::string tracebacks[2];
+    for (int i = 0; i < 2; ++i) {
+        lua_getglobal(L, i == 0 ? "Fall" : "Slip");
+        ASSERT_NE(script::ProtectedCall(L, 0, 0), 0);
+        lua_pop(L, 1);
+        tracebacks[i] = script::LastTraceback();
+    }
+    EXPECT_NE(tracebacks[0].find("\ttest:1: in function <test:1>"), std::string::npos) << tracebacks[0];
+    EXPECT_NE(tracebacks[1].find("\ttest:3: in function <test:2>"), std::string::npos) << tracebacks[1];
+}
+
+// A script file whose first line starts with '#' (as "#!" lines do) loads without that line, and
+// its other lines keep their numbers; a '#' anywhere else is Lua's as ever.
+TEST_F(ScriptHostTest, AFirstLineStartingWithAHashIsSkipped) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* error; // after the file's path; null for none
+    } cases[] = {
+        {"shebang.lua", "#!/usr/bin/env tovik\nlocal x = 1\nerror('line ' .. x + 2)", ":3: line 3"},
+        {"crlf.lua", "#\r\nerror('two')", ":2: two"},
+        {"alone.lua", "# nothing else", nullptr},
+        {"indented.lua", " #!/usr/bin/env tovik\n", ":1: unexpected symbol near '#'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteScript(c.name, c.text);
+        int status = script::LoadScriptFile(L, path);
+        if (status == 0) status = lua_pcall(L, 0, 0, 0);
+        if (c.error) {
+            ASSERT_NE(status, 0);
+            // (The script library shortens a long path at its front.)
+            const std::string message = lua_tostring(L, -1);
+            EXPECT_TRUE(message.ends_with(c.name + std::string(c.error))) << message;
+        } else {
+            EXPECT_EQ(status, 0) << lua_tostring(L, -1);
+        }
+        lua_settop(L, 0);
+    }
 }
 
 } // namespace

@@ -135,15 +135,17 @@ TEST_F(StageTest, CreationAndSynchronisationErrors) {
          "bad argument #-1 to '?' (TileSheet expected, got userdata)"},
         // Fields the file defines wrongly are named with the file and the table.
         {"{ TileWidth = 'wide' }", nullptr,
-         "Field.lua: Field.TileWidth must be a number, got string\nLogic error?"},
-        {"{ CameraWidth = false }", nullptr, "Field.lua: Field.CameraWidth must be a number, got boolean"},
+         "Field.lua: Field.TileWidth: number expected, got string\nLogic error?"},
+        {"{ CameraWidth = false }", nullptr, "Field.lua: Field.CameraWidth: number expected, got boolean"},
         {"{ Map = 'missing.map' }", nullptr,
          "missing.map couldn't be opened.\nInvalid permissions? Stuff like that?"},
         {"{ Shaders = { Folder .. 'Count.lua', {} } }", nullptr,
          "bad argument #-1 to '?' (string expected, got table)"},
         {"{ OnInitialize = function() error('boom', 0) end }", nullptr, "boom\nSyntax error?"},
         {"{}", "Bare.lua", "attempt to call a nil value\nSyntax error?"},
-        {"{}", "NoTable.lua", "NoTable.lua defines no table NoTable.\nA stage file defines the table named"},
+        {"{}", "NoTable.lua",
+         "NoTable.lua defines no table NoTable: attempt to index a nil value\nA stage file defines the table "
+         "named"},
         {"{}", "Missing.lua", "cannot open "},
     };
     for (const auto& c : cases) {
@@ -512,7 +514,7 @@ TEST_F(StageTest, TileArtFromABitmapAndWhatItRefuses) {
     Ok("local art = Bitmap.Create(8, 4) S = NewStage({ TileImage = art }) getmetatable(art).__gc(art)");
     EXPECT_EQ(Message("S:Draw(Target, At)"), "The stage's tile image is gone.\nIt was released.");
     EXPECT_NE(Message("NewStage({ TileImage = 5 })")
-                  .find("Field.lua: Field.TileImage must be a string or Bitmap, got number"),
+                  .find("Field.lua: Field.TileImage: string or Bitmap expected, got number"),
               std::string::npos);
     EXPECT_NE(Message("NewStage({ TileImage = 'missing.png' })").find("Couldn't load bitmap: missing.png"),
               std::string::npos);

@@ -40,6 +40,7 @@ namespace fs = std::filesystem;
 Game* current = nullptr; // the engine of the file that runs now
 bool inFrames = false;   // frames are being run: running more from inside them is refused
 bool gameQuit = false;   // the game of the file that runs now has ended its run
+bool framesRan = false;  // frames have run (or begun to) in the file that runs now
 
 std::string ShownError(const Exception& error) {
     return error.Message();
@@ -52,9 +53,14 @@ int StepFrames(lua_State* L, std::unique_ptr<FrameSource> source, int count, boo
     std::string failure;
     int run = 0;
     inFrames = true;
+    if (count > 0) framesRan = true;
+    Player* player = dynamic_cast<Player*>(source.get());
+    // Quiet frames after a replay go on from its clock: the game's time never goes back.
+    const auto quietAfterReplay = [&player] {
+        return std::make_unique<QuietFrames>(player ? player->NextQuietCounter() : 0);
+    };
     try {
         const bool replaying = source != nullptr;
-        Player* player = dynamic_cast<Player*>(source.get());
         if (replaying) current->SetFrameSource(std::move(source));
         run = current->RunFrames(count);
         gameQuit = run < count || !current->IsRunning();
@@ -64,10 +70,10 @@ int StepFrames(lua_State* L, std::unique_ptr<FrameSource> source, int count, boo
                 player->Clock({}); // throws: the replay ran out with the game still running
             player->Finish(player->FramesPlayed());
         }
-        if (replaying) current->SetFrameSource(std::make_unique<QuietFrames>());
+        if (replaying) current->SetFrameSource(quietAfterReplay());
     } catch (const Exception& error) {
         failure = ShownError(error);
-        current->SetFrameSource(std::make_unique<QuietFrames>());
+        if (player) current->SetFrameSource(quietAfterReplay());
     }
     inFrames = false;
     if (!failure.empty()) {
@@ -82,7 +88,7 @@ int StepFrames(lua_State* L, std::unique_ptr<FrameSource> source, int count, boo
 // once it has).
 int FramesRun(lua_State* L) {
     const auto count = static_cast<int>(std::clamp<lua_Integer>(luaL_checkinteger(L, 1), 0, 1'000'000));
-    // A game that quit stays ended, as the real frame loop does; a replay may start it again.
+    // A game that quit stays ended, as the real frame loop does.
     if (gameQuit) {
         std::printf("     (Frames.Run: no frames run, the game has already quit)\n");
         lua_pushinteger(L, 0);
@@ -93,11 +99,19 @@ int FramesRun(lua_State* L) {
 }
 
 // Replay.Run(path [, count]): the recording's frames (the first `count` of them when given;
-// a path is taken from the game folder unless absolute); the frames run.
+// a path is taken from the game folder unless absolute); the frames run. A recording starts
+// where the recorded run did, at the game's start: it is refused once frames have run in the
+// file, which would have it play over another state with its clock going back.
 int ReplayRun(lua_State* L) {
     std::string path = luaL_checkstring(L, 1);
     const bool whole = lua_isnoneornil(L, 2);
     const lua_Integer wanted = whole ? 0 : luaL_checkinteger(L, 2);
+    if (framesRan)
+        luaL_error(L,
+                   "Replay.Run(\"%s\"): frames have already run in this test file, and a recording "
+                   "plays from the game's start; give each replay a test file of its own, with "
+                   "Frames.Run only after it",
+                   path.c_str());
     if (!fs::path(path).is_absolute()) path = current->AbsolutePath() + path;
     std::unique_ptr<Player> player;
     std::string failure;
@@ -186,6 +200,7 @@ void RunFile(const fs::path& file, const std::string& gameFolder, bool loadGameS
     }
     const std::string folder = standIn->Folder();
     gameQuit = false;
+    framesRan = false;
     Game game({folder + "tovik"});
     try {
         game.InitializeHeadless(folder);

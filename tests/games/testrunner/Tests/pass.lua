@@ -13,21 +13,11 @@ describe("the walker", function()
     end)
 end)
 
-describe("a replay", function()
-    it("steps right on the frames the key was held and ends with Escape", function()
-        local start = Walker.x
-        expect(Replay.Run("walk.rec")).to_be(6)
-        expect(Walker.x - start).to_be(2)
-        expect(Game.CurrentTime).to_be_near(0.2, 1e-9)
-        expect(Game.ElapsedTime).to_be_near(0.02, 1e-9)
-    end)
-    it("can run part of a recording", function()
-        local start = Walker.x
-        expect(Replay.Run("walk.rec", 3)).to_be(3)
-        expect(Walker.x - start).to_be(1)
-    end)
-    it("reports a broken file with its name", function()
-        expect(function() Replay.Run("broken.rec") end).to_fail("broken%.rec is truncated: it ends in frame 3 of 6")
+describe("a replay after frames", function()
+    it("is refused: a recording plays from the game's start", function()
+        expect(function() Replay.Run("walk.rec") end).to_fail(
+            'Replay%.Run%("walk%.rec"%): frames have already run in this test file')
+        expect(Walker.updates).to_be(5)
     end)
 end)
 

@@ -227,7 +227,10 @@ local function AnyValue()
     if r <= 15 and #anyPool > 0 then return Pick(anyPool) end
     if r == 16 then return Finalizer() end
     if r == 17 then return coroutine.create(function() end) end
-    if r == 18 and Chance(0.2) then return Redressed() end
+    -- Only inside a call, whose end gives every box back its own metatable: a fixture script's
+    -- callback asks for values outside one too (from the engine's frame, or a collector once the
+    -- run is over), and a box re-dressed there would stay so.
+    if r == 18 and depth > 0 and not Fuzz.finished and Chance(0.2) then return Redressed() end
     if r == 19 then
         local class = Pick(classList)
         return Live(class.name) or _G[class.name]
@@ -538,6 +541,7 @@ function Fuzz.Finish()
     Fuzz.finished = true
     Restore()
     collectgarbage("collect")
+    Restore()
     local log = Game.Loggy
     local ok, errors = 0, 0
     log:Write(string.format("\nFuzz summary: %d calls\n", total))

@@ -1,0 +1,14 @@
+-- DoDialog answered by the recording.
+local helpers = dofile(debug.getinfo(1, "S").source:match("^@(.*[/\\])") .. "helpers.lua")
+local yesNo, duringFrames = helpers.yesNo, helpers.duringFrames
+
+describe("dialogs that wait for input", function()
+    it("DoDialog answers with the button the recording clicks", function()
+        local answer
+        local open = function() answer = yesNo():DoDialog() end
+        expect(duringFrames(function()
+            if open then open(); open = nil end
+        end, function() return Replay.Run("dodialog.rec") end)).to_be(3)
+        expect(answer).to_be(2)
+    end)
+end)

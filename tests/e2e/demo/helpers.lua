@@ -1,0 +1,33 @@
+-- What the demo's dialog tests share: a yes/no dialog and a way to run code inside the frames.
+local helpers = {}
+
+function helpers.yesNo()
+    local builder = DialogBuilder.Create()
+    local box = Dialog.Create(DialogType.Box)
+    box.X, box.Y, box.Width, box.Height = 100, 100, 200, 120
+    builder:Add(box)
+    local button = Dialog.Create(DialogType.Button)
+    button.X, button.Y, button.Width, button.Height = 120, 180, 60, 20
+    button.Text, button.Key = "Yes", Key.Y
+    builder:Add(button)
+    button.X, button.Text, button.Key = 200, "No", Key.N
+    builder:Add(button)
+    local dialog = builder:Compile()
+    dialog:SetColors(Graphics.MakeColor(255, 255, 0), Graphics.MakeColor(0, 0, 128))
+    return dialog
+end
+
+-- Runs `each` inside every frame's Core.Update (after the demo's own) while `run` runs frames.
+function helpers.duringFrames(each, run)
+    local update = Core.Update
+    Core.Update = function(core)
+        update(core)
+        each()
+    end
+    local ok, result = pcall(run)
+    Core.Update = update
+    if not ok then error(result, 0) end
+    return result
+end
+
+return helpers
