@@ -3,8 +3,9 @@
 # with pkg-config files, and prints the prefix. An executable linked against it needs only the C
 # library, X11 and ALSA from the system, and lib/libsndfile.so.1 beside it: libsndfile is under
 # the LGPL, so it stays a shared library that players can replace with their own build (its
-# codecs, Ogg, Vorbis, FLAC and Opus, are linked into it, so it needs nothing more from the system). The prefix is kept in a cache folder named by a hash of
-# this script, so a second run returns at once.
+# codecs, Ogg, Vorbis, FLAC and Opus, are linked into it, so it needs nothing more from the
+# system). The prefix is kept in a cache folder named by a hash of this script, so a second run
+# returns at once.
 #   scripts/linux/build-deps.sh            (prints the prefix on its last line)
 # TOVIK_LINUX_CACHE picks the cache folder (~/.cache/tovik-linux).
 # Debian's own static archives are used where Debian ships them (built position-independent, as
@@ -103,8 +104,7 @@ cmake_build() { # NAME SOURCE [CMAKE OPTION...]
 
 # Debian's static archives, copied in: the prefix's lib/ holds archives only, so a link against it
 # can only take them.
-debian_archives=(libz.a libpng16.a libjpeg.a libogg.a libvorbis.a libvorbisenc.a libvorbisfile.a libFLAC.a
-  libopus.a liblua5.1-c++.a libtinyxml.a)
+debian_archives=(libz.a libpng16.a libjpeg.a libogg.a libvorbis.a libvorbisfile.a liblua5.1-c++.a libtinyxml.a)
 for archive in "${debian_archives[@]}"; do cp "$SYSTEM_LIB/$archive" "$PREFIX/lib/"; done
 
 # libsndfile, shared, with Ogg Vorbis, Opus and FLAC built position-independent into a prefix of
