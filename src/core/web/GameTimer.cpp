@@ -1,0 +1,58 @@
+// The web page's tick source: no threads, so the ticker is advanced by the page's clock whenever
+// the frame loop asks, and the wait for a tick hands the browser control until the next deadline.
+#include <emscripten.h>
+
+#include <chrono>
+
+#include "core/GameTimer.h"
+
+namespace gametimer {
+
+namespace {
+struct TickCounter {
+    Ticker ticker{std::chrono::steady_clock::now()};
+    bool started = false;
+};
+
+TickCounter& counter() {
+    static TickCounter* instance = new TickCounter;
+    return *instance;
+}
+} // namespace
+
+int Start() {
+    TickCounter& c = counter();
+    if (!c.started) c.ticker = Ticker(std::chrono::steady_clock::now());
+    c.started = true;
+    return 0;
+}
+
+void WaitForTick() {
+    TickCounter& c = counter();
+    for (;;) {
+        const auto next = c.ticker.Advance(std::chrono::steady_clock::now());
+        if (c.ticker.Take()) return;
+        const auto wait =
+            std::chrono::duration<double, std::milli>(next - std::chrono::steady_clock::now()).count();
+        // The browser's timers fire no sooner than asked; a whole millisecond at least, so the page
+        // runs its events between passes.
+        emscripten_sleep(wait > 1.0 ? static_cast<unsigned int>(wait) : 1u);
+    }
+}
+
+int PendingTicks() {
+    TickCounter& c = counter();
+    c.ticker.Advance(std::chrono::steady_clock::now());
+    return c.ticker.Pending();
+}
+
+// The page's high-resolution clock (performance.now), in microseconds.
+std::int64_t CounterReading() {
+    return static_cast<std::int64_t>(emscripten_get_now() * 1000.0);
+}
+
+std::int64_t CounterFrequency() {
+    return 1'000'000;
+}
+
+} // namespace gametimer
