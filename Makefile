@@ -145,7 +145,7 @@ build-web: deps-web
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target tovik game_folder
 
 dist-web: build-web
-	NODE_PATH=/usr/share/nodejs scripts/web/make-page.sh $(WEB_BUILD) "$(WEB_GAME)" $(WEB_BUILD)/dist
+	scripts/web/make-page.sh $(WEB_BUILD) "$(WEB_GAME)" $(WEB_BUILD)/dist
 
 run-web: dist-web
 	@page=$$(basename "$(WEB_GAME)")-web; \
@@ -154,5 +154,9 @@ run-web: dist-web
 
 test-web: build build-web
 	cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; }
-	NODE_PATH=/usr/share/nodejs scripts/web/make-page.sh $(WEB_BUILD) $(abspath $(WEB_BUILD))/game $(WEB_BUILD)/dist
-	node tests/web/run.mjs $(abspath $(WEB_BUILD))/dist/game-web $(abspath $(BUILD))/game
+	scripts/web/make-page.sh $(WEB_BUILD) $(WEB_BUILD)/game $(WEB_BUILD)/test-pages/demo > /dev/null
+	scripts/web/make-page.sh $(WEB_BUILD) tests/web/game $(WEB_BUILD)/test-pages/own > /dev/null
+	bash tests/web/linux-reference.sh $(BUILD)/game $(WEB_BUILD)/test-pages/linux "Title screen up" \
+		tests/web/game/Content/Lua/Game/Game.lua
+	cd tests/web && node run.mjs $(abspath $(WEB_BUILD))/test-pages/demo/game-web \
+		$(abspath $(WEB_BUILD))/test-pages/own/game-web $(abspath $(WEB_BUILD))/test-pages/linux

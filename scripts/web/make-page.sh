@@ -26,8 +26,12 @@ cp -a "$game/." "$stage/"
 rm -rf "$stage/Logs" "$stage/tovik" "$stage/tovik.exe" "$stage"/*.dll
 mkdir -p "$stage/Content/Fonts"
 [ -f "$stage/Content/Fonts/Font.pcx" ] || cp "$font" "$stage/Content/Fonts/Font.pcx"
-(cd "$page.tmp" && python3 /usr/share/emscripten/tools/file_packager.py game.data --preload "stage@/game" \
-  --js-output=game-data.js > /dev/null)
+# The packer reminds of a link option on its error stream every time: shown only when it fails.
+if ! packed=$(cd "$page.tmp" && python3 /usr/share/emscripten/tools/file_packager.py game.data \
+  --preload "stage@/game" --js-output=game-data.js 2>&1); then
+  echo "$packed" >&2
+  exit 1
+fi
 rm -rf "$stage"
 cp "$build/tovik.js" "$build/tovik.wasm" "$HERE/page/index.html" "$HERE/page/page.js" "$page.tmp/"
 rm -rf "$page"

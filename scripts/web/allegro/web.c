@@ -59,9 +59,16 @@ static void web_timer_poll(void)
    }
 }
 
-/* A press and its release that arrive together would set and clear key[] before the program
- * looks: a release is applied only once its key has been down for 20 ms (over a frame). */
-static double key_down_at[KEY_MAX];
+/* Input arrives in batches while the program waits, so a press and its release would set and
+ * clear key[] before the program looks: a release is applied only once the program has run since
+ * the press was applied, and a press after a release waits the same way. Module.webRuns counts the program's wake-ups: the library's waits here,
+ * and the engine's frame loop, which waits for its ticks itself. */
+static int key_down_run[KEY_MAX], key_up_run[KEY_MAX];
+
+static int web_runs(void)
+{
+   return EM_ASM_INT({ return Module.webRuns || 0; });
+}
 
 static void web_keys_drain(void)
 {
@@ -70,21 +77,28 @@ static void web_keys_drain(void)
    while ((down = EM_ASM_INT({ return Module.webKeys.length ? Module.webKeys[0] : -1; })) >= 0) {
       int sc = EM_ASM_INT({ return Module.webKeys[1]; });
       int ch = EM_ASM_INT({ return Module.webKeys[2]; });
-      double now = emscripten_get_now();
-      if (!down && sc > 0 && sc < KEY_MAX && now - key_down_at[sc] < 20) break;
+      int runs = web_runs();
+      if (sc > 0 && sc < KEY_MAX) {
+         if (!down && key[sc] && runs == key_down_run[sc]) break;
+         if (down && !key[sc] && runs == key_up_run[sc]) break;
+      }
       EM_ASM({ Module.webKeys.splice(0, 3); });
       if (down) {
-         if (sc > 0 && sc < KEY_MAX) key_down_at[sc] = now;
+         if (sc > 0 && sc < KEY_MAX) key_down_run[sc] = runs;
          _handle_key_press(ch, sc);
       }
-      else if (sc > 0)
+      else if (sc > 0 && sc < KEY_MAX) {
+         key_up_run[sc] = runs;
          _handle_key_release(sc);
+      }
    }
 }
 
 /* Mouse events are queued as snapshots (x, y, buttons, wheel); like keys, a snapshot that
- * releases a button pressed less than 20 ms ago waits. Buttons: 1 left, 2 right, 4 middle. */
-static double button_down_at[3];
+ * releases a button waits until the program has run since the press, and one that presses it
+ * again until the program has run since the release. Buttons: 1 left, 2 right,
+ * 4 middle. */
+static int button_down_run[3], button_up_run[3];
 
 static void web_mouse_drain(void)
 {
@@ -94,14 +108,18 @@ static void web_mouse_drain(void)
       int y = EM_ASM_INT({ return Module.webMouse[0][1]; });
       int b = EM_ASM_INT({ return Module.webMouse[0][2]; });
       int z = EM_ASM_INT({ return Module.webMouse[0][3]; });
-      double now = emscripten_get_now();
+      int runs = web_runs();
       int i, wait = 0;
       for (i = 0; i < 3; i++)
-         if ((_mouse_b & (1 << i)) && !(b & (1 << i)) && now - button_down_at[i] < 20) wait = 1;
+         if (((_mouse_b & (1 << i)) && !(b & (1 << i)) && runs == button_down_run[i]) ||
+             (!(_mouse_b & (1 << i)) && (b & (1 << i)) && runs == button_up_run[i]))
+            wait = 1;
       if (wait) break;
       EM_ASM({ Module.webMouse.shift(); });
-      for (i = 0; i < 3; i++)
-         if (!(_mouse_b & (1 << i)) && (b & (1 << i))) button_down_at[i] = now;
+      for (i = 0; i < 3; i++) {
+         if (!(_mouse_b & (1 << i)) && (b & (1 << i))) button_down_run[i] = runs;
+         if ((_mouse_b & (1 << i)) && !(b & (1 << i))) button_up_run[i] = runs;
+      }
       if (web_screen) {
          x = MID(0, x, web_screen->w - 1);
          y = MID(0, y, web_screen->h - 1);
@@ -121,6 +139,9 @@ EMSCRIPTEN_KEEPALIVE void web_pump(void)
    in_pump = 1;
    web_keys_drain();
    web_mouse_drain();
+   /* Polled once, the library's dialogs poll the mouse in their loops (a button held is tracked in
+    * a loop of its own), and so hand the browser control through web_poll. */
+   if (mouse_driver) poll_mouse();
    web_timer_poll();
    web_audio_pump();
    if (emscripten_get_now() - last_present_ms >= 10) web_present();
@@ -138,6 +159,7 @@ static void web_yield(unsigned int ms)
    if (in_pump) return;
    web_present();
    emscripten_sleep(ms);
+   EM_ASM({ Module.webRuns = (Module.webRuns || 0) + 1; });
    last_yield_ms = emscripten_get_now();
    web_pump();
 }

@@ -136,6 +136,9 @@ var Module = {
     ENV.TOVIK_NO_MESSAGE_BOX = '1';
   }],
   onRuntimeInitialized: function () {
+    // emscripten's C library starts with a umask of 0777, which leaves every file the engine
+    // makes with no permissions at all; a desktop process starts with 022.
+    Module._umask(0o022);
     mkdirs(GAME + '/Logs');
     Saves.restore(function () {
       document.getElementById('status').remove();

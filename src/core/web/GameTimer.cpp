@@ -31,7 +31,12 @@ void WaitForTick() {
     TickCounter& c = counter();
     for (;;) {
         const auto next = c.ticker.Advance(std::chrono::steady_clock::now());
-        if (c.ticker.Take()) return;
+        if (c.ticker.Take()) {
+            // The page's input drivers apply a key's or button's release only once the program
+            // has run since the press: this counts the passes that read the input.
+            EM_ASM({ Module.webRuns = (Module.webRuns || 0) + 1; });
+            return;
+        }
         const auto wait =
             std::chrono::duration<double, std::milli>(next - std::chrono::steady_clock::now()).count();
         // The browser's timers fire no sooner than asked; a whole millisecond at least, so the page
