@@ -157,6 +157,8 @@ test-web: build build-web
 	scripts/web/make-page.sh $(WEB_BUILD) $(WEB_BUILD)/game $(WEB_BUILD)/test-pages/demo > /dev/null
 	scripts/web/make-page.sh $(WEB_BUILD) tests/web/game $(WEB_BUILD)/test-pages/own > /dev/null
 	bash tests/web/linux-reference.sh $(BUILD)/game $(WEB_BUILD)/test-pages/linux "Title screen up" \
-		tests/web/game/Content/Lua/Game/Game.lua
+		tests/web/game/Content/Lua/Game/Game.lua tests/games/replay
+	scripts/web/make-page.sh $(WEB_BUILD) $(WEB_BUILD)/test-pages/linux/replay $(WEB_BUILD)/test-pages > /dev/null
 	cd tests/web && node run.mjs $(abspath $(WEB_BUILD))/test-pages/demo/game-web \
-		$(abspath $(WEB_BUILD))/test-pages/own/game-web $(abspath $(WEB_BUILD))/test-pages/linux
+		$(abspath $(WEB_BUILD))/test-pages/own/game-web $(abspath $(WEB_BUILD))/test-pages/linux \
+		$(abspath $(WEB_BUILD))/test-pages/replay-web

@@ -10,7 +10,7 @@ import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 
-const [demoPage, fixturePage, reference] = process.argv.slice(2);
+const [demoPage, fixturePage, reference, replayPage] = process.argv.slice(2);
 const HUNG = 90000;
 let failures = 0;
 const pass = (what) => console.log('ok: ' + what);
@@ -248,6 +248,20 @@ try {
   const exit = page.lines.find((l) => /^engine exited with code /.test(l));
   check(exit !== 'engine exited with code 0', 'the failed run ends with a nonzero code: ' + exit);
   await page.close();
+
+  // A recording from the game folder, named in the query string.
+  const replay = await serve(path.dirname(replayPage));
+  page = await open(replay.url + path.basename(replayPage) + '/index.html?replay=Tests/run.rec');
+  const ended = page.lines[await page.wait(/^engine exited with code /)];
+  const banner = page.lines.findIndex((l) => /^Tovik, version \S+ -- /.test(l));
+  const replayed = page.lines.slice(banner + 1).filter((l) => !l.startsWith('[') && !/^(engine|first frame) /.test(l));
+  const linuxReplay = readFileSync(path.join(reference, 'replay.log'), 'utf8').split('\n').filter((l) => l);
+  const same = JSON.stringify(replayed) === JSON.stringify(linuxReplay);
+  check(same && linuxReplay.length > 40 && ended === 'engine exited with code 0',
+        `?replay= plays a recording to the Linux build's script log (${linuxReplay.length} lines), ${ended}` +
+        (same ? '' : '\n  web:   ' + replayed.slice(0, 8).join('|') + '\n  linux: ' + linuxReplay.slice(0, 8).join('|')));
+  await page.close();
+  replay.stop();
   demo.stop();
   fixture.stop();
 } catch (error) {

@@ -51,13 +51,14 @@ int PendingTicks() {
     return c.ticker.Pending();
 }
 
-// The page's high-resolution clock (performance.now), in microseconds.
+// The page's high-resolution clock (performance.now), in nanoseconds as on the desktop: a
+// recording keeps the readings, so one made in a browser replays on a desktop and back.
 std::int64_t CounterReading() {
-    return static_cast<std::int64_t>(emscripten_get_now() * 1000.0);
+    return static_cast<std::int64_t>(emscripten_get_now() * 1'000'000.0);
 }
 
 std::int64_t CounterFrequency() {
-    return 1'000'000;
+    return 1'000'000'000;
 }
 
 } // namespace gametimer
