@@ -261,6 +261,33 @@ try {
         `?replay= plays a recording to the Linux build's script log (${linuxReplay.length} lines), ${ended}` +
         (same ? '' : '\n  web:   ' + replayed.slice(0, 8).join('|') + '\n  linux: ' + linuxReplay.slice(0, 8).join('|')));
   await page.close();
+
+  // A hidden page gets no passes: the replay fixture logs every frame's number and clock; the
+  // frame after the page shows again follows the last one before it hid, a whole hidden spell
+  // later on the clock.
+  page = await open(replay.url + path.basename(replayPage) + '/index.html');
+  await page.wait(/^20 /);
+  const hide = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+  }, hidden);
+  await hide(true);
+  const spell = await page.evaluate(() => new Promise((resolve) => {
+    const from = performance.now();
+    const wait = () => (performance.now() - from >= 600 ? resolve(performance.now() - from) : setTimeout(wait, 50));
+    wait();
+  }));
+  const frames = (from, to) => page.lines.slice(from, to).filter((l) => /^\d+ [\d.]+ [\d.]+ /.test(l))
+    .map((l) => l.split(' ').map(Number));
+  await hide(false);
+  const shownAt = page.lines.length;
+  await page.wait(/^\d+ [\d.]+ [\d.]+ /, shownAt);
+  // Had frames run while hidden, the last one logged before the page showed again would be
+  // close on the clock to the first one after.
+  const last = frames(0, shownAt).pop(), next = frames(shownAt)[0];
+  check(next[0] === last[0] + 1 && next[1] - last[1] >= (spell - 100) / 1000,
+        `a hidden page runs no frames: frame ${last[0]} at ${last[1].toFixed(3)} s, then frame ${next[0]} at ` +
+        `${next[1].toFixed(3)} s after ${Math.round(spell)} ms hidden`);
+  await page.close();
   replay.stop();
   demo.stop();
   fixture.stop();

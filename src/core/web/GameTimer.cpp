@@ -30,6 +30,10 @@ int Start() {
 void WaitForTick() {
     TickCounter& c = counter();
     for (;;) {
+        // A hidden page gets no passes, as a desktop game whose timer is blocked gets none; on
+        // its return the ticks missed meanwhile are capped as ever.
+        while (EM_ASM_INT({ return typeof document == "object" && document.hidden ? 1 : 0; }))
+            emscripten_sleep(100);
         const auto next = c.ticker.Advance(std::chrono::steady_clock::now());
         if (c.ticker.Take()) {
             // The page's input drivers apply a key's or button's release only once the program
