@@ -222,6 +222,25 @@ try {
     await page.wait(`click ${x} ${y}`, from);
   }
   pass('clicks reach the game in picture pixels at scale 2');
+
+  // Alt+Enter (the demo's title would take its Enter as well): the browser's full screen and back.
+  const fullScreenElement = () => page.evaluate(() => (document.fullscreenElement ? document.fullscreenElement.id : ''));
+  const altEnter = async () => {
+    await page.keyboard.down('AltLeft');
+    await key(page, 'Enter');
+    await page.keyboard.up('AltLeft');
+  };
+  at = page.lines.length;
+  await altEnter();
+  await page.wait('[Tovik.log] Switched to full screen, 640 x 480 (scale 1).', at);
+  await page.waitForFunction(() => document.fullscreenElement != null, { timeout: HUNG });
+  check(await fullScreenElement() === 'canvas', 'Alt+Enter shows the canvas in the browser\'s full screen');
+  at = page.lines.length;
+  await altEnter();
+  await page.wait('[Tovik.log] Switched to a 640 x 480 window (scale 1).', at);
+  await page.waitForFunction(() => document.fullscreenElement == null, { timeout: HUNG });
+  pass('Alt+Enter again leaves the full screen');
+
   at = page.lines.length;
   const storedBefore = await page.evaluate(() => window.tovikSaved);
   await key(page, 'KeyS');
