@@ -112,6 +112,8 @@ while IFS= read -r command; do
         echo "not run: $key: plays until the player quits (test_display_options.sh runs both)" ;;
     "make dist-windows GAME=path/to/mygame" | "make dist-windows" | "make test-windows")
         echo "not run: $key: the Windows cross-build, about an hour cold (make test-windows is its own test)" ;;
+    "make dist-web GAME=path/to/mygame" | "make run-web" | "make test-web")
+        echo "not run: $key: the web build, minutes cold, and a server that runs until stopped (make test-web packs and plays the pages)" ;;
     "TOVIK_RECORD=/tmp/run.rec ./tovik" | "TOVIK_REPLAY=/tmp/run.rec ./tovik")
         echo "not run: $key: a run the player ends (test_replay.sh records and replays runs)" ;;
     "luacheck --config /path/to/tovik/docs/tovik.luacheckrc Content/Lua")
