@@ -159,6 +159,10 @@ test-web: build build-web
 	bash tests/web/linux-reference.sh $(BUILD)/game $(WEB_BUILD)/test-pages/linux "Title screen up" \
 		tests/web/game/Content/Lua/Game/Game.lua tests/games/replay
 	scripts/web/make-page.sh $(WEB_BUILD) $(WEB_BUILD)/test-pages/linux/replay $(WEB_BUILD)/test-pages > /dev/null
+	bash tests/web/media-game.sh $(BUILD)/game $(WEB_BUILD)/test-pages/media
+	bash tests/web/linux-reference.sh $(WEB_BUILD)/test-pages/media $(WEB_BUILD)/test-pages/media-linux "gallery drawn"
+	scripts/web/make-page.sh $(WEB_BUILD) $(WEB_BUILD)/test-pages/media $(WEB_BUILD)/test-pages > /dev/null
 	cd tests/web && node run.mjs $(abspath $(WEB_BUILD))/test-pages/demo/game-web \
 		$(abspath $(WEB_BUILD))/test-pages/own/game-web $(abspath $(WEB_BUILD))/test-pages/linux \
-		$(abspath $(WEB_BUILD))/test-pages/replay-web
+		$(abspath $(WEB_BUILD))/test-pages/replay-web $(abspath $(WEB_BUILD))/test-pages/media-web \
+		$(abspath $(WEB_BUILD))/test-pages/media-linux

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Linux build's side of the browser tests: runs the game in a copy of LINUX_GAME under Xvfb
 # until Script.log has TEXT and the picture holds still, and writes into OUT the picture
-# (title.rgb, 640 x 480 raw RGB), the engine's log (Tovik.log) and what a script error prints
+# (title.rgb, 640 x 480 raw RGB), the engine's log (Tovik.log), the game's Data/Decoded/ if any
+# (decoded/) and what a script error prints
 # (error.txt: the standard output of the same copy running ERROR_SCRIPT with --fail) and
 # the game folder's name there (folder.txt), which the page calls /game.
 # With REPLAY_FIXTURE (a game folder), OUT/replay/ becomes that game beside LINUX_GAME's engine with
@@ -38,6 +39,8 @@ EOS
 TOVIK_NO_MESSAGE_BOX=1 timeout 120 xvfb-run -a -s "-screen 0 640x480x24" bash "$work/shoot.sh"
 cp "$work/shot.rgb" "$out/title.rgb"
 cp "$work/game/Logs/Tovik.log" "$out/Tovik.log"
+# What the game decoded and wrote back, if it does (the media gallery).
+if [ -d "$work/game/Data/Decoded" ]; then rm -rf "$out/decoded"; cp -r "$work/game/Data/Decoded" "$out/decoded"; fi
 if [ -n "$error_script" ]; then
   rm -f "$work/game/Logs/"*.log
   cp "$error_script" "$work/game/Content/Lua/Game/Game.lua"

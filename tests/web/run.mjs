@@ -7,10 +7,11 @@
 // Every wait is for a console line or a picture; the timeouts only stop a hung run.
 import puppeteer from 'puppeteer-core';
 import { spawn } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
+import { createHash } from 'node:crypto';
 import path from 'node:path';
 
-const [demoPage, fixturePage, reference, replayPage] = process.argv.slice(2);
+const [demoPage, fixturePage, reference, replayPage, mediaPage, mediaReference] = process.argv.slice(2);
 const HUNG = 90000;
 let failures = 0;
 const pass = (what) => console.log('ok: ' + what);
@@ -308,6 +309,27 @@ try {
         `${next[1].toFixed(3)} s after ${Math.round(spell)} ms hidden`);
   await page.close();
   replay.stop();
+
+  // Every image format and sound format of the desktop: the same pixels and the same samples.
+  const media = await serve(path.dirname(mediaPage));
+  page = await open(media.url + path.basename(mediaPage) + '/index.html');
+  const drawn = page.lines[await page.wait(/^gallery drawn: /)];
+  const refused = page.lines.filter((l) => / refused: /.test(l));
+  check(refused.length === 0, `${drawn}, none refused` + (refused.length ? ': ' + refused.join('; ') : ''));
+  const gallery = await still(page);
+  const galleryDiffering = differences(gallery, readFileSync(path.join(mediaReference, 'title.rgb')));
+  check(galleryDiffering === 0, `every image decodes to the Linux build's pixels (${galleryDiffering} pixels differ)`);
+  const decoded = readdirSync(path.join(mediaReference, 'decoded')).filter((n) => n.endsWith('.wav')).sort();
+  const webSums = await page.evaluate((names) => names.map((n) => {
+    try { return Array.from(FS.readFile('/game/Data/Decoded/' + n)).join(','); } catch (e) { return ''; }
+  }), decoded);
+  const sum = (bytes) => createHash('sha1').update(bytes).digest('hex');
+  const unlike = decoded.filter((n, i) =>
+    webSums[i] === '' || sum(Buffer.from(webSums[i].split(',').map(Number))) !== sum(readFileSync(path.join(mediaReference, 'decoded', n))));
+  check(decoded.length > 5 && unlike.length === 0,
+        `every sound decodes to the Linux build's samples (${decoded.length} files` + (unlike.length ? ', unlike: ' + unlike.join(' ') : '') + ')');
+  await page.close();
+  media.stop();
   demo.stop();
   fixture.stop();
 } catch (error) {
