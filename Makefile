@@ -148,3 +148,45 @@ fuzz: build-fuzz
 .PHONY: fuzz-regression
 fuzz-regression: build-fuzz
 	FUZZ_OPTIONS=-runs=0 fuzz/run.sh $(FUZZ_BUILD)/targets 0
+# The web: the engine cross-built with emscripten in $(WEB_BUILD) against libraries that
+# scripts/web/build-deps.sh builds once and keeps in ~/.cache/tovik-web. `make dist-web
+# GAME=path/to/mygame` writes $(WEB_BUILD)/dist/<game>-web/, a page playable from any static web
+# server (default: the demo); `make run-web` serves the demo's page on 127.0.0.1; `make test-web`
+# plays it in headless Chromium.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8040
+WEB_GAME = $(if $(GAME),$(abspath $(GAME)),$(abspath $(WEB_BUILD))/game)
+.PHONY: deps-web build-web dist-web run-web test-web
+deps-web:
+	scripts/install-deps.sh --web
+
+build-web: deps-web
+	prefix=$$(scripts/web/build-deps.sh) && \
+	NODE_PATH=/usr/share/nodejs EM_PKG_CONFIG_PATH=$$prefix/lib/pkgconfig emcmake cmake -S . -B $(WEB_BUILD) \
+		-DCMAKE_BUILD_TYPE=Release $(COMPILER_CACHE) -DTOVIK_WEB_PREFIX=$$prefix \
+		-DCMAKE_FIND_ROOT_PATH=$$prefix -DCMAKE_PREFIX_PATH=$$prefix \
+		"-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" && \
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target tovik game_folder
+
+dist-web: build-web
+	scripts/web/make-page.sh $(WEB_BUILD) "$(WEB_GAME)" $(WEB_BUILD)/dist
+
+run-web: dist-web
+	@page=$$(basename "$(WEB_GAME)")-web; \
+	echo "The game's page: http://127.0.0.1:$(WEB_PORT)/$$page/index.html (Ctrl+C stops the server)"; \
+	cd $(WEB_BUILD)/dist && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+test-web: build build-web
+	cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; }
+	scripts/web/make-page.sh $(WEB_BUILD) $(WEB_BUILD)/game $(WEB_BUILD)/test-pages/demo > /dev/null
+	scripts/web/make-page.sh $(WEB_BUILD) tests/web/game $(WEB_BUILD)/test-pages/own > /dev/null
+	bash tests/web/linux-reference.sh $(BUILD)/game $(WEB_BUILD)/test-pages/linux "Title screen up" \
+		tests/web/game/Content/Lua/Game/Game.lua tests/games/replay
+	scripts/web/make-page.sh $(WEB_BUILD) $(WEB_BUILD)/test-pages/linux/replay $(WEB_BUILD)/test-pages > /dev/null
+	bash tests/web/media-game.sh $(BUILD)/game $(WEB_BUILD)/test-pages/media
+	bash tests/web/linux-reference.sh $(WEB_BUILD)/test-pages/media $(WEB_BUILD)/test-pages/media-linux "gallery drawn"
+	scripts/web/make-page.sh $(WEB_BUILD) $(WEB_BUILD)/test-pages/media $(WEB_BUILD)/test-pages > /dev/null
+	cd tests/web && node run.mjs $(abspath $(WEB_BUILD))/test-pages/demo/game-web \
+		$(abspath $(WEB_BUILD))/test-pages/own/game-web $(abspath $(WEB_BUILD))/test-pages/linux \
+		$(abspath $(WEB_BUILD))/test-pages/replay-web $(abspath $(WEB_BUILD))/test-pages/media-web \
+		$(abspath $(WEB_BUILD))/test-pages/media-linux
