@@ -56,16 +56,15 @@ clean:
 # Players' packages: `make dist GAME=path/to/mygame` packs that game (default: the demo) for every
 # system into $(DIST)/, each named after the game: the Linux tarball (`make dist-linux`, the
 # engine linked statically in $(STATIC_BUILD)), the Windows zip (`make dist-windows`) and the web
-# folder once this tree has the web build (`make dist-web`). `make dist-kit` packs the game
+# page (`make dist-web`, copied beside them). `make dist-kit` packs the game
 # maker's kit: the docs, the editor stub, the lint standard, tovik-test and tovik-data for Linux
 # and Windows.
 DIST ?= dist
 STATIC_BUILD ?= build-dist
-WEB_BUILD ?= build-web
 VERSION := $(shell sed -n 's/.*engineVersion = "\([^"]*\)".*/\1/p' src/engine/Game.h)
 DIST_GAME = $(or $(GAME),game)
-DIST_SYSTEMS := linux windows $(if $(wildcard scripts/web/make-dist.sh),web)
-.PHONY: dist dist-linux dist-windows dist-web dist-kit build-static
+DIST_SYSTEMS := linux windows web-package
+.PHONY: dist dist-linux dist-windows dist-web-package dist-kit build-static
 dist: $(addprefix dist-,$(DIST_SYSTEMS))
 
 build-static: deps
@@ -79,11 +78,11 @@ dist-linux: build-static
 dist-windows: build-windows
 	bash scripts/windows/make-dist.sh . $(DIST) $(VERSION) $(WINDOWS_BUILD) "$(DIST_GAME)"
 
-# The web build brings its packer, called as the others are: SOURCE OUT VERSION BUILD GAME.
-dist-web:
-	@test -f scripts/web/make-dist.sh || { echo "This tree has no web build: no web package."; exit 2; }
-	$(MAKE) build-web
-	bash scripts/web/make-dist.sh . $(DIST) $(VERSION) $(WEB_BUILD) "$(DIST_GAME)"
+# The web page joins the other packages: `make dist-web` writes it into $(WEB_BUILD)/dist, and
+# `make dist` copies it beside the tarball and the zip.
+dist-web-package: dist-web
+	@mkdir -p $(DIST) && page=$$(basename "$(WEB_GAME)")-web && rm -rf "$(DIST)/$$page" && \
+	cp -r "$(WEB_BUILD)/dist/$$page" "$(DIST)/$$page" && echo "$(DIST)/$$page"
 
 dist-kit: build-static build-windows
 	bash scripts/dist/make-kit.sh . $(DIST) $(VERSION) $(STATIC_BUILD) $(WINDOWS_BUILD)
