@@ -56,16 +56,15 @@ clean:
 # Players' packages: `make dist GAME=path/to/mygame` packs that game (default: the demo) for every
 # system into $(DIST)/, each named after the game: the Linux tarball (`make dist-linux`, the
 # engine linked statically in $(STATIC_BUILD)), the Windows zip (`make dist-windows`) and the web
-# folder once this tree has the web build (`make dist-web`). `make dist-kit` packs the game
+# page (`make dist-web`, copied beside them). `make dist-kit` packs the game
 # maker's kit: the docs, the editor stub, the lint standard, tovik-test and tovik-data for Linux
 # and Windows.
 DIST ?= dist
 STATIC_BUILD ?= build-dist
-WEB_BUILD ?= build-web
 VERSION := $(shell sed -n 's/.*engineVersion = "\([^"]*\)".*/\1/p' src/engine/Game.h)
 DIST_GAME = $(or $(GAME),game)
-DIST_SYSTEMS := linux windows $(if $(wildcard scripts/web/make-dist.sh),web)
-.PHONY: dist dist-linux dist-windows dist-web dist-kit build-static
+DIST_SYSTEMS := linux windows web-package
+.PHONY: dist dist-linux dist-windows dist-web-package dist-kit build-static
 dist: $(addprefix dist-,$(DIST_SYSTEMS))
 
 build-static: deps
@@ -79,11 +78,11 @@ dist-linux: build-static
 dist-windows: build-windows
 	bash scripts/windows/make-dist.sh . $(DIST) $(VERSION) $(WINDOWS_BUILD) "$(DIST_GAME)"
 
-# The web build brings its packer, called as the others are: SOURCE OUT VERSION BUILD GAME.
-dist-web:
-	@test -f scripts/web/make-dist.sh || { echo "This tree has no web build: no web package."; exit 2; }
-	$(MAKE) build-web
-	bash scripts/web/make-dist.sh . $(DIST) $(VERSION) $(WEB_BUILD) "$(DIST_GAME)"
+# The web page joins the other packages: `make dist-web` writes it into $(WEB_BUILD)/dist, and
+# `make dist` copies it beside the tarball and the zip.
+dist-web-package: dist-web
+	@mkdir -p $(DIST) && page=$$(basename "$(WEB_GAME)")-web && rm -rf "$(DIST)/$$page" && \
+	cp -r "$(WEB_BUILD)/dist/$$page" "$(DIST)/$$page" && echo "$(DIST)/$$page"
 
 dist-kit: build-static build-windows
 	bash scripts/dist/make-kit.sh . $(DIST) $(VERSION) $(STATIC_BUILD) $(WINDOWS_BUILD)
@@ -148,3 +147,45 @@ fuzz: build-fuzz
 .PHONY: fuzz-regression
 fuzz-regression: build-fuzz
 	FUZZ_OPTIONS=-runs=0 fuzz/run.sh $(FUZZ_BUILD)/targets 0
+# The web: the engine cross-built with emscripten in $(WEB_BUILD) against libraries that
+# scripts/web/build-deps.sh builds once and keeps in ~/.cache/tovik-web. `make dist-web
+# GAME=path/to/mygame` writes $(WEB_BUILD)/dist/<game>-web/, a page playable from any static web
+# server (default: the demo); `make run-web` serves the demo's page on 127.0.0.1; `make test-web`
+# plays it in headless Chromium.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8040
+WEB_GAME = $(if $(GAME),$(abspath $(GAME)),$(abspath $(WEB_BUILD))/game)
+.PHONY: deps-web build-web dist-web run-web test-web
+deps-web:
+	scripts/install-deps.sh --web
+
+build-web: deps-web
+	prefix=$$(scripts/web/build-deps.sh) && \
+	NODE_PATH=/usr/share/nodejs EM_PKG_CONFIG_PATH=$$prefix/lib/pkgconfig emcmake cmake -S . -B $(WEB_BUILD) \
+		-DCMAKE_BUILD_TYPE=Release $(COMPILER_CACHE) -DTOVIK_WEB_PREFIX=$$prefix \
+		-DCMAKE_FIND_ROOT_PATH=$$prefix -DCMAKE_PREFIX_PATH=$$prefix \
+		"-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" && \
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target tovik game_folder
+
+dist-web: build-web
+	scripts/web/make-page.sh $(WEB_BUILD) "$(WEB_GAME)" $(WEB_BUILD)/dist
+
+run-web: dist-web
+	@page=$$(basename "$(WEB_GAME)")-web; \
+	echo "The game's page: http://127.0.0.1:$(WEB_PORT)/$$page/index.html (Ctrl+C stops the server)"; \
+	cd $(WEB_BUILD)/dist && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+test-web: build build-web
+	cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; }
+	scripts/web/make-page.sh $(WEB_BUILD) $(WEB_BUILD)/game $(WEB_BUILD)/test-pages/demo > /dev/null
+	scripts/web/make-page.sh $(WEB_BUILD) tests/web/game $(WEB_BUILD)/test-pages/own > /dev/null
+	bash tests/web/linux-reference.sh $(BUILD)/game $(WEB_BUILD)/test-pages/linux "Title screen up" \
+		tests/web/game/Content/Lua/Game/Game.lua tests/games/replay
+	scripts/web/make-page.sh $(WEB_BUILD) $(WEB_BUILD)/test-pages/linux/replay $(WEB_BUILD)/test-pages > /dev/null
+	bash tests/web/media-game.sh $(BUILD)/game $(WEB_BUILD)/test-pages/media
+	bash tests/web/linux-reference.sh $(WEB_BUILD)/test-pages/media $(WEB_BUILD)/test-pages/media-linux "gallery drawn"
+	scripts/web/make-page.sh $(WEB_BUILD) $(WEB_BUILD)/test-pages/media $(WEB_BUILD)/test-pages > /dev/null
+	cd tests/web && node run.mjs $(abspath $(WEB_BUILD))/test-pages/demo/game-web \
+		$(abspath $(WEB_BUILD))/test-pages/own/game-web $(abspath $(WEB_BUILD))/test-pages/linux \
+		$(abspath $(WEB_BUILD))/test-pages/replay-web $(abspath $(WEB_BUILD))/test-pages/media-web \
+		$(abspath $(WEB_BUILD))/test-pages/media-linux

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packs a game for players on Linux into one tarball that runs wherever it is unpacked. The top
 # folder is the game folder: the engine looks for its game next to its own executable, so the
-# executable sits beside Content/, Data/ and Logs/, with a launcher, a desktop entry, a README for
+# executable sits beside Content/, Data/, Logs/ and lib/ (libsndfile), with a launcher, a desktop entry, a README for
 # players and the licences of the libraries inside. Named after the game (Content/Game.xml's
 # Name, else its folder); the demo is packed as tovik-<version>.
 # Usage: make-dist.sh SOURCE_ROOT OUTPUT_FOLDER VERSION BUILD [GAME_FOLDER]
@@ -28,6 +28,10 @@ mkdir -p "$STAGE"
 bash "$SOURCE/scripts/dist/stage-game.sh" "$GAME" "$STAGE" "$FONT" "$SOURCE/scripts/dist/licences-linux.txt"
 # Without the debugging sections, which players have no use for (the symbols stay).
 strip --strip-debug -o "$STAGE/$EXE" "$ENGINE"
+# libsndfile is under the LGPL: a shared library in lib/, found through the executable's run path
+# $ORIGIN/lib, that players may replace with their own build of it.
+mkdir -p "$STAGE/lib"
+strip --strip-debug -o "$STAGE/lib/libsndfile.so.1" "$BUILD/lib/libsndfile.so.1"
 # The newest C library version the executable asks for is what a player's system needs.
 GLIBC=$(objdump -T "$ENGINE" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -1)
 sed "s/@EXE@/$EXE/g" "$SOURCE/scripts/dist/tovik.sh" > "$STAGE/$EXE.sh"

@@ -17,7 +17,10 @@ for tool in tovik-test tovik-data; do
   strip --strip-debug -o "$STAGE/linux/$tool" "$LINUX/$tool"
   x86_64-w64-mingw32-strip --strip-debug -o "$STAGE/windows/$tool.exe" "$WINDOWS/$tool.exe"
 done
-chmod 755 "$STAGE"/linux/*
+# tovik-test loads sounds through libsndfile, shared (LGPL): linux/lib/, its run path.
+mkdir -p "$STAGE/linux/lib"
+strip --strip-debug -o "$STAGE/linux/lib/libsndfile.so.1" "$LINUX/lib/libsndfile.so.1"
+chmod 755 "$STAGE"/linux/tovik-*
 # The tools hold the engine's libraries: their licences, as in the players' packages.
 mkdir -p "$STAGE/Licences"
 cat "$SOURCE/scripts/dist/licences-linux.txt" "$SOURCE/scripts/windows/licences.txt" | grep -v '^#' | sort -u |
@@ -32,6 +35,9 @@ The Tovik $VERSION game maker's kit.
                             (tovik-test --folder path/to/mygame), and tovik-data, state, map and
                             tile sheet files as JSON and back (tovik-data dump FILE | build JSON
                             OUT | check FILE)
+    linux/lib/              libsndfile.so.1, which tovik-test loads sounds with: libsndfile is
+                            under the LGPL (Licences/libsndfile1.txt), and a build of your own
+                            of the same version (1.x) may replace this file
     Licences/               the licences of the libraries inside the tools
 TXT
 find "$STAGE" -exec touch -h -d "2000-01-01 00:00:00" {} +

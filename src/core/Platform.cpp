@@ -165,7 +165,13 @@ std::string ExecutableFolder() {
 
 int FinishProcess(int code) {
     std::fflush(nullptr);
+#ifdef __EMSCRIPTEN__
+    // In a web page, main's return after the frame loop has handed the page control reaches no
+    // one (the runtime then reports 0): the run ends here, with its code.
+    std::exit(code);
+#else
     return code;
+#endif
 }
 #endif
 

@@ -45,7 +45,7 @@ void CallOnEndRequest(void (*handler)());
 
 // Ends the run with `code`, once the standard streams are flushed. On Windows the process ends
 // here: the graphics library's window thread can otherwise keep it alive after main returns.
-// Elsewhere it returns `code` for main to return.
+// In a web page it ends the run with `code` too. Elsewhere it returns `code` for main to return.
 int FinishProcess(int code);
 
 } // namespace core

@@ -1,21 +1,28 @@
 # Players' packages. A game of the test's own making (named, with an icon and the frame-rate line
 # hidden, and with tests, a recording, tools and docs of its own that players must not get) is
 # packed by `make dist-linux`; the tarball, unpacked alone in an empty folder, holds only the game,
-# the engine and what players need, needs no library outside the allowlist, and runs from there
-# with LD_LIBRARY_PATH empty: its window has the game's name and icon and no frame-rate line.
+# the engine and what players need, needs no library outside the allowlist but its own
+# lib/libsndfile.so.1, and runs from there with LD_LIBRARY_PATH empty: its window has the game's
+# name and icon and no frame-rate line; with another build of libsndfile in lib/, it runs on that.
 # From the Windows build, the zip the same way under Wine.
 source "$(dirname "$0")/lib.sh" "$1"
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
 
-# The game: a blue picture, and a line in Script.log once it is drawn; a tone at start.
+# The game: a blue picture, and a line in Script.log once it is drawn; a tone at start, and a
+# FLAC and a u-law WAV sound, which the engine reads through libsndfile (FLAC with the codec
+# linked inside the library).
 MINE="$WORK/Glow Folder"
-mkdir -p "$MINE/Content/Lua/Game" "$MINE/Data/Game" "$MINE/Tests" "$MINE/tools" "$MINE/docs" "$MINE/Logs"
+mkdir -p "$MINE/Content/Lua/Game" "$MINE/Content/Sounds" "$MINE/Data/Game" "$MINE/Tests" "$MINE/tools" "$MINE/docs" "$MINE/Logs"
+cp "$SOURCE/fuzz/corpus/sound/flac16.flac" "$SOURCE/fuzz/corpus/sound/ulaw.wav" "$MINE/Content/Sounds/"
 cat > "$MINE/Content/Lua/Game/Game.lua" <<EOS
 $GAME_PRELUDE
 Core = {}
-local tone
+local tone, sounds
 function Core.Initialize(core)
     tone = Sample.Create(22050, 22050, 1, SampleWave.Sine, 128, 120, {440})
+    local folder = Game.AbsolutePath .. "Content/Sounds/"
+    sounds = {Sample.Create(folder .. "flac16.flac"), Sample.Create(folder .. "ulaw.wav")}
+    Game.Loggy:Write("sounds loaded\n")
 end
 local frames = 0
 function Core.Update(core)
@@ -115,7 +122,7 @@ EOS
     EXIT=$(cat "$WORK/exit-code" 2>/dev/null || echo none)
     if [ "$EXIT" = 0 ]; then pass "exit code 0"; else fail "exit code $EXIT"; cat "$WORK/stdout.txt"; fi
     GAME="$PACKED" expect_lines_in_order Tovik.log "Tovik, version *" "Game initialized." "Running game..." "Game finished."
-    GAME="$PACKED" expect_lines_in_order Script.log "voice 0" "drawn"
+    GAME="$PACKED" expect_lines_in_order Script.log "sounds loaded" "voice 0" "drawn"
     if [ -s "$WORK/found.txt" ]; then pass "xdotool finds the window by the name Glow Berry"; else fail "no window named Glow Berry"; fi
     # Wine gives the window the executable's icon scaled to its icon size: red first, then green.
     if grep -qE "_NET_WM_ICON = [0-9]+, [0-9]+, $((0xFFFF0000)), ($((0xFFFF0000)), )*$((0x8000C800))," "$WORK/icon.txt"; then
@@ -182,7 +189,8 @@ CASES
 mkdir "$WORK/players" && cp "$TARBALL" "$WORK/players/" && tar -C "$WORK/players" -xzf "$TARBALL"
 PACKED="$WORK/players/glowberry-1.2-linux-x86_64"
 # The game brings no font: the default one goes in.
-check_listing "$PACKED" glowberry glowberry glowberry.sh glowberry.desktop README.txt Content/Fonts/Font.pcx
+check_listing "$PACKED" glowberry glowberry glowberry.sh glowberry.desktop README.txt Content/Fonts/Font.pcx \
+    lib/libsndfile.so.1
 if grep -q '^Icon=Content/Icon.png$' "$PACKED/glowberry.desktop" && grep -q '^Name=Glow Berry$' "$PACKED/glowberry.desktop"; then
     pass "the desktop entry has the game's name and icon"
 else
@@ -192,14 +200,37 @@ GLIBC=$(objdump -T "$PACKED/glowberry" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_
 if grep -q "GNU C library $GLIBC or" "$PACKED/README.txt"; then pass "the README says it needs glibc $GLIBC"; else fail "the README does not name glibc $GLIBC"; fi
 
 echo "== the libraries the executable needs"
-# The C library, X11 and what it stands on, and ALSA: every current desktop has them.
-allowed='linux-vdso|ld-linux-x86-64|libc|libm|libpthread|libdl|librt|libX11|libXext|libXcursor|libXpm|libXxf86vm|libXrender|libXfixes|libxcb|libXau|libXdmcp|libbsd|libmd|libasound'
-ldd "$PACKED/glowberry" > "$WORK/ldd.txt"
-outside=$(awk '{print $1}' "$WORK/ldd.txt" | sed 's|.*/||; s/\.so.*//' | grep -vxE "$allowed" || true)
-if [ -z "$outside" ] && ! grep -q 'not found' "$WORK/ldd.txt"; then
-    pass "ldd lists only allowed system libraries ($(wc -l < "$WORK/ldd.txt") entries)"
+# The C library, X11 and what it stands on, and ALSA: every current desktop has them. Besides
+# those, libsndfile (LGPL), shared so that players can replace it: the package's own copy in lib/.
+allowed='linux-vdso|ld-linux-x86-64|libc|libm|libmvec|libpthread|libdl|librt|libX11|libXext|libXcursor|libXpm|libXxf86vm|libXrender|libXfixes|libxcb|libXau|libXdmcp|libbsd|libmd|libasound'
+# check_ldd FILE: what ldd lists for FILE, with LD_LIBRARY_PATH empty, is the allowlist and the
+# package's own libsndfile only.
+check_ldd() {
+    LD_LIBRARY_PATH= ldd "$1" > "$WORK/ldd.txt"
+    local outside
+    outside=$(grep -v "^[[:space:]]*libsndfile\.so\.1 => $PACKED/lib/libsndfile\.so\.1 " "$WORK/ldd.txt" |
+        awk '{print $1}' | sed 's|.*/||; s/\.so.*//' | grep -vxE "$allowed" || true)
+    if [ -z "$outside" ] && ! grep -q 'not found' "$WORK/ldd.txt"; then
+        pass "ldd $(basename "$1") lists only allowed system libraries and lib/ ($(wc -l < "$WORK/ldd.txt") entries)"
+    else
+        fail "ldd $(basename "$1"): libraries outside the allowlist: $outside"; cat "$WORK/ldd.txt"
+    fi
+}
+check_ldd "$PACKED/glowberry"
+if grep -q "libsndfile\.so\.1 => $PACKED/lib/libsndfile\.so\.1 " "$WORK/ldd.txt" &&
+    [ "$(readelf -d "$PACKED/glowberry" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')" = '$ORIGIN/lib' ]; then
+    pass "libsndfile resolves to the package's lib/ through the run path \$ORIGIN/lib"
 else
-    fail "libraries outside the allowlist: $outside"; cat "$WORK/ldd.txt"
+    fail "libsndfile does not resolve to lib/: $(grep sndfile "$WORK/ldd.txt"; readelf -d "$PACKED/glowberry" | grep -i path)"
+fi
+check_ldd "$PACKED/lib/libsndfile.so.1"
+# Nothing but libsndfile's own calls come out of it: the codecs inside it are its own.
+exported=$(nm -D --defined-only "$PACKED/lib/libsndfile.so.1" | awk '$2 != "A" {print $3}' | grep -v '^sf_' || true)
+if [ -z "$exported" ]; then pass "lib/libsndfile.so.1 exports sf_ calls only"; else fail "lib/libsndfile.so.1 also exports: $(echo $exported | head -c 300)"; fi
+if grep -q 'LGPL' "$PACKED/Licences/libsndfile1.txt" && grep -q 'replace lib/libsndfile.so.1' "$PACKED/README.txt"; then
+    pass "libsndfile's licence is in Licences/ and the README says it may be replaced"
+else
+    fail "no libsndfile licence or no word on replacing it in the README"
 fi
 
 # play FOLDER: starts the game through its launcher from another working directory with
@@ -241,7 +272,7 @@ ALSA_CONFIG_PATH="$WORK/no-devices.conf" play "$PACKED"
 if [ "$EXIT" = 0 ]; then pass "exit code 0"; else fail "exit code $EXIT"; cat "$WORK/stdout.txt"; fi
 GAME="$PACKED" expect_lines_in_order Tovik.log "Tovik, version *" "Sound initialized." "Game initialized." \
     "Running game..." "Game finished."
-GAME="$PACKED" expect_lines_in_order Script.log "voice 0" "drawn"
+GAME="$PACKED" expect_lines_in_order Script.log "sounds loaded" "voice 0" "drawn"
 if [ "$(cat "$WORK/title.txt")" = "Glow Berry" ] && [ -s "$WORK/found.txt" ]; then
     pass "xdotool finds the window by the name Glow Berry"
 else
@@ -274,6 +305,22 @@ else
     fail "Debug.log: $(cat "$PACKED/Logs/Debug.log")"
 fi
 GAME="$PACKED" expect_lines_in_order Tovik.log "Tovik, version *" "Allegro initialized (version *" "Game initialized." "Running game..." "Game finished."
+
+echo "== lib/libsndfile.so.1 replaced by another build of it (Debian's): the game runs on that"
+debian_sndfile=$(ldconfig -p | sed -n 's/.*libsndfile\.so\.1 (libc6,x86-64) => //p' | head -1)
+cp -L "$debian_sndfile" "$PACKED/lib/libsndfile.so.1"
+LD_LIBRARY_PATH= ldd "$PACKED/glowberry" > "$WORK/ldd.txt"
+if [ -n "$debian_sndfile" ] && cmp -s "$PACKED/lib/libsndfile.so.1" "$debian_sndfile" &&
+    grep -q "libsndfile\.so\.1 => $PACKED/lib/libsndfile\.so\.1 " "$WORK/ldd.txt"; then
+    pass "the executable takes the replaced lib/libsndfile.so.1"
+else
+    fail "the replaced libsndfile is not the one taken: $(grep sndfile "$WORK/ldd.txt")"
+fi
+ALSA_CONFIG_PATH="$WORK/no-devices.conf" play "$PACKED"
+if [ "$EXIT" = 0 ]; then pass "exit code 0"; else fail "exit code $EXIT"; cat "$WORK/stdout.txt"; fi
+GAME="$PACKED" expect_lines_in_order Tovik.log "Tovik, version *" "Sound initialized." "Game initialized." \
+    "Running game..." "Game finished."
+GAME="$PACKED" expect_lines_in_order Script.log "sounds loaded" "drawn"
 
 echo "== the build's own engine with a 300 x 40 icon: shown at 150 x 20, within 256 x 256"
 cp -r "$MINE/Content" "$MINE/Data" "$GAME/"

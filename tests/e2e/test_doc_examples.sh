@@ -115,6 +115,8 @@ while IFS= read -r command; do
         echo "not run: $key: the Windows cross-build, about an hour cold (make test-windows is its own test)" ;;
     "make dist-linux GAME=path/to/mygame")
         echo "not run: $key: test_dist.sh runs it on a game of its own and checks the tarball" ;;
+    "make dist-web GAME=path/to/mygame" | "make run-web" | "make test-web")
+        echo "not run: $key: the web build, minutes cold, and a server that runs until stopped (make test-web packs and plays the pages)" ;;
     "TOVIK_RECORD=/tmp/run.rec ./tovik" | "TOVIK_REPLAY=/tmp/run.rec ./tovik")
         echo "not run: $key: a run the player ends (test_replay.sh records and replays runs)" ;;
     "luacheck --config /path/to/tovik/docs/tovik.luacheckrc Content/Lua")
