@@ -248,4 +248,16 @@ TEST_F(TrueTypeFont, SizesAndDamagedFiles) {
     EXPECT_NE(log.find("cut.ttf: a damaged or unsupported font file"), std::string::npos) << log;
 }
 
+TEST_F(TrueTypeFont, AFontListNamingAFaceIsRefused) {
+    // A list cuts glyphs out of the fonts it names and moves them, which a face cannot give.
+    std::ofstream(folder + "Faces.txt") << TOVIK_TEST_TTF << " 65 90\n";
+    EXPECT_EQ(Message("Font.Create('" + folder + "Faces.txt', 12)"),
+              folder + "Faces.txt could not be loaded. (Out of memory or file doesn't exist?)");
+    const std::string log = LogText("Debug");
+    EXPECT_NE(
+        log.find(std::string(TOVIK_TEST_TTF) + ": a TrueType or OpenType face cannot be part of a font list"),
+        std::string::npos)
+        << log;
+}
+
 } // namespace
