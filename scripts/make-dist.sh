@@ -9,12 +9,14 @@
 set -euo pipefail
 SOURCE=$(cd "$1" && pwd) OUT=$2 VERSION=$3 BUILD=$(cd "$4" && pwd) GAME=${5:-$1/game}
 GAME=$(cd "$GAME" && pwd)
-ENGINE=$BUILD/tovik FONT=$BUILD/game/Content/Fonts/Font.pcx
+ENGINE=$BUILD/tovik FONT=$BUILD/game/Content/Fonts/Font.pcx BUILT_FONTS=()
 [ -f "$GAME/Content/Lua/Game/Game.lua" ] || { echo "$GAME has no Content/Lua/Game/Game.lua: not a game folder" >&2; exit 1; }
 eval "$(python3 "$SOURCE/scripts/dist/game-info.py" "$GAME")"
 machine=$(uname -m | sed 's/amd64/x86_64/')
 if [ "$GAME" = "$SOURCE/game" ]; then
   NAME="tovik-$VERSION-linux-$machine" EXE=tovik TITLE="The Tovik demo game" GAME_VERSION=$VERSION
+  # The title screen's TrueType face, which the build copies beside the default font.
+  BUILT_FONTS=("$BUILD/game/Content/Fonts/DejaVuSans.ttf:fonts-dejavu-core")
 elif [ -n "$file" ]; then
   NAME="$file${version:+-$version}-linux-$machine" EXE=$file TITLE=$title GAME_VERSION=$version
 else
@@ -25,7 +27,7 @@ OUT=$(cd "$OUT" && pwd)
 STAGE="$OUT/$NAME"
 rm -rf "$STAGE" "$OUT/$NAME.tar.gz"
 mkdir -p "$STAGE"
-bash "$SOURCE/scripts/dist/stage-game.sh" "$GAME" "$STAGE" "$FONT" "$SOURCE/scripts/dist/licences-linux.txt"
+bash "$SOURCE/scripts/dist/stage-game.sh" "$GAME" "$STAGE" "$FONT" "$SOURCE/scripts/dist/licences-linux.txt" "${BUILT_FONTS[@]}"
 # Without the debugging sections, which players have no use for (the symbols stay).
 strip --strip-debug -o "$STAGE/$EXE" "$ENGINE"
 # libsndfile is under the LGPL: a shared library in lib/, found through the executable's run path

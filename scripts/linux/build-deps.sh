@@ -104,7 +104,8 @@ cmake_build() { # NAME SOURCE [CMAKE OPTION...]
 
 # Debian's static archives, copied in: the prefix's lib/ holds archives only, so a link against it
 # can only take them.
-debian_archives=(libz.a libpng16.a libjpeg.a libogg.a libvorbis.a libvorbisfile.a liblua5.1-c++.a libtinyxml.a)
+debian_archives=(libz.a libpng16.a libjpeg.a libogg.a libvorbis.a libvorbisfile.a liblua5.1-c++.a libtinyxml.a
+  libfreetype.a libbrotlidec.a libbrotlicommon.a)
 for archive in "${debian_archives[@]}"; do cp "$SYSTEM_LIB/$archive" "$PREFIX/lib/"; done
 
 # libsndfile, shared, with Ogg Vorbis, Opus and FLAC built position-independent into a prefix of
@@ -159,6 +160,8 @@ pc lua5.1-c++ 5.1.5 "-llua5.1-c++ -ldl -lm" "-I/usr/include/lua5.1"
 pc tinyxml 2.6.2 "-ltinyxml"
 pc libpng 1.6 "-lpng16 -lz -lm"
 pc libjpeg 2.1 "-ljpeg"
+# Debian builds FreeType with PNG glyphs and WOFF2 (Brotli); its bzip2 support is off.
+pc freetype2 24.3.18 "-lfreetype -lpng16 -lz -lbrotlidec -lbrotlicommon -lm" "-I/usr/include/freetype2 -I/usr/include/libpng16"
 pc vorbisfile 1.3 "-lvorbisfile -lvorbis -logg -lm"
 pc sndfile 1.2 "-lsndfile"
 

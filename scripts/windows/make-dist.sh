@@ -8,11 +8,13 @@
 set -euo pipefail
 SOURCE=$(cd "$1" && pwd) OUT=$2 VERSION=$3 BUILD=$(cd "$4" && pwd) GAME=${5:-$1/game}
 GAME=$(cd "$GAME" && pwd)
-ENGINE=$BUILD/tovik.exe FONT=$BUILD/game/Content/Fonts/Font.pcx
+ENGINE=$BUILD/tovik.exe FONT=$BUILD/game/Content/Fonts/Font.pcx BUILT_FONTS=()
 [ -f "$GAME/Content/Lua/Game/Game.lua" ] || { echo "$GAME has no Content/Lua/Game/Game.lua: not a game folder" >&2; exit 1; }
 eval "$(python3 "$SOURCE/scripts/dist/game-info.py" "$GAME")"
 if [ "$GAME" = "$SOURCE/game" ]; then
   NAME="tovik-$VERSION-windows-x86_64" EXE=tovik TITLE="The Tovik demo game" GAME_VERSION=$VERSION
+  # The title screen's TrueType face, which the build copies beside the default font.
+  BUILT_FONTS=("$BUILD/game/Content/Fonts/DejaVuSans.ttf:fonts-dejavu-core")
 elif [ -n "$file" ]; then
   NAME="$file${version:+-$version}-windows-x86_64" EXE=$file TITLE=$title GAME_VERSION=$version
 else
@@ -46,7 +48,7 @@ OUT=$(cd "$OUT" && pwd)
 STAGE="$OUT/$NAME"
 rm -rf "$STAGE" "$OUT/$NAME.zip"
 mkdir -p "$STAGE"
-bash "$SOURCE/scripts/dist/stage-game.sh" "$GAME" "$STAGE" "$FONT" "$SOURCE/scripts/windows/licences.txt"
+bash "$SOURCE/scripts/dist/stage-game.sh" "$GAME" "$STAGE" "$FONT" "$SOURCE/scripts/windows/licences.txt" "${BUILT_FONTS[@]}"
 # Without the debugging sections, which players have no use for (the symbols stay).
 x86_64-w64-mingw32-strip --strip-debug -o "$STAGE/$EXE.exe" "$ENGINE"
 # Windows line ends for the players' text files, which Notepad opens.

@@ -161,6 +161,13 @@ if make -C "$SOURCE" dist-linux DIST="$WORK/demo" JOBS=4 > "$WORK/demo.txt" 2>&1
     else
         fail "the demo's tarball holds: $(head -20 "$WORK/demo-files.txt")"
     fi
+    # The title screen greets in a TrueType face the build copies in; the package brings it along.
+    if grep -q '/Content/Fonts/DejaVuSans.ttf$' "$WORK/demo-files.txt" &&
+        grep -q '/Licences/fonts-dejavu-core.txt$' "$WORK/demo-files.txt"; then
+        pass "the demo's tarball holds its TrueType face and the face's licence"
+    else
+        fail "the demo's tarball lacks Content/Fonts/DejaVuSans.ttf or its licence"
+    fi
 else
     fail "make dist-linux without GAME failed"; tail -20 "$WORK/demo.txt"
 fi
