@@ -130,12 +130,14 @@ function Bitmap:DrawPrimitive(at, colour) end
 ---@field Height integer (read-only) The line height in pixels.
 Font = {}
 
----Loads a font: a TrueType or OpenType file (recognised by its first bytes, whatever its name) drawn at `size` pixels (16 when left out), an image in any format `Bitmap.Create` reads (glyph boxes framed by palette index 255 in a paletted image, by yellow in a true-colour one, or by the first pixel's colour in one with alpha), or the library's own font files (.fnt, .dat, .txt). Other fonts than TrueType ones ignore `size`. A font image holds glyph boxes for the characters 32, 33, 34, ... in order, row after row. A .txt font lists lines of `file first [last]`, each placing the glyphs of a bitmap font file (or, for `-`, the next glyphs of the one before) at characters first to last; the file is taken as written when it exists, else beside the list, and is loaded as any font file is (lists may name lists, 8 deep; a TrueType face cannot be part of a list). Every font file must be a regular file of at most 256 MB (64 MB for a TrueType or OpenType one). Why a file was refused goes to Logs/Debug.log, and so does each character a font lacks, once per font, when it is first drawn (a bitmap font draws it as ^).
+---Loads a font: a TrueType or OpenType file (recognised by its first bytes, whatever its name) drawn at `size` pixels (16 when left out), an image in any format `Bitmap.Create` reads (glyph boxes framed by palette index 255 in a paletted image, by yellow in a true-colour one, or by the first pixel's colour in one with alpha), or the library's own font files (.fnt, .dat, .txt). Other fonts than TrueType ones ignore `size` (pass nil to give `first` alone). A font image holds glyph boxes for the characters `first`, `first` + 1, ... in order, row after row, `first` being 32 (the space) when left out; other fonts ignore `first`. A font image whose boxes would run past U+10FFFF is refused. A .txt font lists lines of `file first [last]`, each placing the glyphs of a bitmap font file (or, for `-`, the next glyphs of the one before) at characters first to last; the file is taken as written when it exists, else beside the list, and is loaded as any font file is (lists may name lists, 8 deep; a TrueType face cannot be part of a list). Every font file must be a regular file of at most 256 MB (64 MB for a TrueType or OpenType one). Why a file was refused goes to Logs/Debug.log, and so does each character a font lacks, once per font, when it is first drawn (a bitmap font draws it as ^).
 ---Error: "PATH could not be loaded. (Out of memory or file doesn't exist?)"
 ---Error: "font size N is not between 1 and 1024 pixels"
+---Error: "first character N is not between 1 and 1114111"
 ---@param path string
 ---@return Font
 ---@overload fun(path: string, size: integer): Font
+---@overload fun(path: string, size: integer?, first: integer): Font
 function Font.Create(path) end
 
 ---Writes one line whose top is at y: `Left` starts it at x, `Right` ends it at x, `Centered` centres it on x. Without a background only the letters are written.

@@ -91,7 +91,7 @@ struct ListWalk {
 // The characters a font list may place glyphs at.
 constexpr long long lastCharacter = 0x10FFFF;
 
-FONT* LoadGlyphs(const std::string& path, int pixelSize, ListWalk& walk);
+FONT* LoadGlyphs(const std::string& path, int pixelSize, long firstCharacter, ListWalk& walk);
 
 // The file a font list names: as written when that file exists, else beside the list.
 std::string ListedFile(const std::string& list, const std::string& name) {
@@ -141,7 +141,7 @@ FONT* LoadFontList(const std::string& path, const core::Buffer& bytes, ListWalk&
         if (words[0][0] != '-') {
             if (source) destroy_font(source);
             ++walk.depth;
-            source = LoadGlyphs(ListedFile(path, words[0]), 0, walk);
+            source = LoadGlyphs(ListedFile(path, words[0]), 0, Font::defaultFirstCharacter, walk);
             --walk.depth;
             if (!source) return failed();
             glyph = get_font_range_begin(source, -1);
@@ -172,7 +172,7 @@ FONT* LoadFontList(const std::string& path, const core::Buffer& bytes, ListWalk&
 // file is read through the regular-file reader within a size cap, so a FIFO or a device fails at once. Image
 // fonts go through the media layer like every image: paletted images become 8-bit bitmaps of their indices
 // (index 255 frames the glyph boxes), images with alpha stay 32-bit; they are checked, and only then grabbed.
-FONT* LoadGlyphs(const std::string& path, int pixelSize, ListWalk& walk) {
+FONT* LoadGlyphs(const std::string& path, int pixelSize, long firstCharacter, ListWalk& walk) {
     if (++walk.files > maxFontFiles) return nullptr;
     if (graphics::IsTrueTypeFile(path)) {
         // A list places glyphs by cutting and moving them, which a face drawn at a size cannot be.
@@ -198,19 +198,33 @@ FONT* LoadGlyphs(const std::string& path, int pixelSize, ListWalk& walk) {
     if (!image) return nullptr;
     FONT* glyphs = HasGlyphBox(image) ? grab_font_from_bitmap(image) : nullptr;
     destroy_bitmap(image);
+    if (!glyphs || firstCharacter == Font::defaultFirstCharacter) return glyphs;
+    // The library numbers the boxes from 32; they are moved to start at the first character.
+    const long boxes = get_font_range_end(glyphs, -1) - get_font_range_begin(glyphs, -1) + 1;
+    if (firstCharacter + boxes - 1 > Font::lastCharacter) {
+        media::ReportFile(path, "its " + std::to_string(boxes) + " glyph boxes from character " +
+                                    std::to_string(firstCharacter) + " run past U+10FFFF");
+        destroy_font(glyphs);
+        return nullptr;
+    }
+    if (transpose_font(glyphs, static_cast<int>(firstCharacter - get_font_range_begin(glyphs, -1))) != 0) {
+        destroy_font(glyphs);
+        return nullptr;
+    }
     return glyphs;
 }
 
 } // namespace
 
 namespace {
-FONT* LoadFont(const std::string& path, int pixelSize) {
+FONT* LoadFont(const std::string& path, int pixelSize, long firstCharacter) {
     ListWalk walk;
-    return LoadGlyphs(path, pixelSize, walk);
+    return LoadGlyphs(path, pixelSize, firstCharacter, walk);
 }
 } // namespace
 
-Font::Font(const std::string& path, int pixelSize) : glyphs(LoadFont(path, pixelSize)), lacked(path) {
+Font::Font(const std::string& path, int pixelSize, long firstCharacter)
+    : glyphs(LoadFont(path, pixelSize, firstCharacter)), lacked(path) {
     if (!glyphs) throw Exception(path + " could not be loaded.", "Out of memory or file doesn't exist?");
 }
 

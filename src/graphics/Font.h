@@ -13,8 +13,13 @@ enum class FontDrawType { Left = 0, Right = 1, Centered = 2, Max = 3 };
 class Font {
   public:
     // `pixelSize` is the size a TrueType or OpenType font is drawn at; other fonts have theirs.
-    explicit Font(const std::string& path, int pixelSize = defaultPixelSize);
+    // `firstCharacter` is the character of a font image's first glyph box; the boxes after it
+    // hold the characters that follow.
+    explicit Font(const std::string& path, int pixelSize = defaultPixelSize,
+                  long firstCharacter = defaultFirstCharacter);
     static constexpr int defaultPixelSize = 16;
+    static constexpr long defaultFirstCharacter = 32;
+    static constexpr long lastCharacter = 0x10FFFF;
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
     ~Font();

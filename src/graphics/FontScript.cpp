@@ -31,9 +31,17 @@ int Create(lua_State* L) {
             luaL_error(L, "font size %d is not between %d and %d pixels", pixelSize, graphics::minFontPixels,
                        graphics::maxFontPixels);
     }
+    // The character of a font image's first glyph box; other fonts place their own glyphs.
+    long firstCharacter = Font::defaultFirstCharacter;
+    if (!lua_isnoneornil(L, 3)) {
+        firstCharacter = script::CheckInt(L, 3);
+        if (firstCharacter < 1 || firstCharacter > Font::lastCharacter)
+            luaL_error(L, "first character %d is not between 1 and %d", static_cast<int>(firstCharacter),
+                       static_cast<int>(Font::lastCharacter));
+    }
     std::unique_ptr<Font> font;
     try {
-        font = std::make_unique<Font>(path, pixelSize);
+        font = std::make_unique<Font>(path, pixelSize, firstCharacter);
     } catch (const Exception& error) {
         script::RaiseShort(L, error);
     }

@@ -107,7 +107,8 @@ TEST_F(FontScript, DrawJustifiedSpreadsWordsWhenTheGapAllows) {
 
 TEST_F(FontScript, DrawingACharacterTheFontLacksNamesItOnce) {
     // The default font holds 32 to 126 at most: U+4E2D and U+00E9 are lacked, drawn twice each.
-    Ok("t = Bitmap.Create(100, 10) for i = 1, 2 do f:Draw(t, FontDrawType.Left, 0, 0, W, 'A\\228\\184\\173B') "
+    Ok("t = Bitmap.Create(100, 10) for i = 1, 2 do f:Draw(t, FontDrawType.Left, 0, 0, W, "
+       "'A\\228\\184\\173B') "
        "f:DrawJustified(t, 0, 99, 0, 10, W, 'x \\195\\169') end");
     const std::string log = LogText("Debug");
     for (const std::string named : {"no glyph for U+4E2D, drawn as ^", "no glyph for U+00E9, drawn as ^"}) {
@@ -174,6 +175,39 @@ TEST_F(FontScript, AFontListPlacesTheGlyphsOfTheFilesItNames) {
     for (const char* name : {"Self.txt", "Bad.txt", "Wide1.txt"})
         EXPECT_EQ(Message(std::string("Font.Create('") + folder + name + "')"),
                   folder + name + " could not be loaded. (Out of memory or file doesn't exist?)");
+}
+
+TEST_F(FontScript, AFontImageMayStartAtAnotherCharacter) {
+    // The default font's boxes hold 32 to 126: from 65 on, its space box is A and its "!" box B.
+    Ok(std::string("u = Font.Create('") + TOVIK_FONT_PCX + "', nil, 65)");
+    Ok("t = Bitmap.Create(8, 8) u:Draw(t, FontDrawType.Left, 0, 0, W, 'B') "
+       "s = Bitmap.Create(8, 8) f:Draw(s, FontDrawType.Left, 0, 0, W, '!')");
+    EXPECT_TRUE(SameInk(Surface("t"), Surface("s"), white));
+    lua_getglobal(L, "u");
+    const auto* moved = static_cast<Font*>(static_cast<script::Box*>(lua_touserdata(L, -1))->object);
+    lua_pop(L, 1);
+    EXPECT_EQ(get_font_range_begin(moved->Glyphs(), -1), 65);
+    EXPECT_EQ(get_font_range_end(moved->Glyphs(), -1), 65 + 126 - 32);
+    // Characters before the first box are lacked now, and named as such.
+    Ok("u:Draw(Bitmap.Create(8, 8), FontDrawType.Left, 0, 0, W, '!')");
+    EXPECT_NE(LogText("Debug").find("no glyph for U+0021"), std::string::npos);
+
+    // Out of range: refused before loading; boxes that would run past the last character: the
+    // file is refused and Debug.log says why.
+    const std::string pcx = TOVIK_FONT_PCX;
+    for (const auto& [first, error] :
+         {std::pair<std::string, std::string>{"0", "first character 0 is not between 1 and 1114111"},
+          {"1114112", "first character 1114112 is not between 1 and 1114111"},
+          {"'A'", "bad argument #3 to 'Create' (number expected, got string)"},
+          {"1114100", pcx + " could not be loaded. (Out of memory or file doesn't exist?)"}}) {
+        SCOPED_TRACE(first);
+        EXPECT_EQ(Message("Font.Create('" + pcx + "', nil, " + first + ")"), error);
+    }
+    EXPECT_NE(LogText("Debug").find("its 95 glyph boxes from character 1114100 run past U+10FFFF"),
+              std::string::npos)
+        << LogText("Debug");
+    // The last box may be the last character.
+    EXPECT_EQ(Eval("Font.Create('" + pcx + "', 12, 1114111 - 94).Height"), "8");
 }
 
 } // namespace
