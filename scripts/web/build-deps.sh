@@ -92,7 +92,7 @@ fetch() {
     touch "$p/.unpacked"
   )
 }
-packages=(zlib libpng1.6 libjpeg-turbo libogg libvorbis flac opus libsndfile allegro4.4 lua5.1 tinyxml)
+packages=(zlib libpng1.6 libjpeg-turbo libogg libvorbis flac opus libsndfile allegro4.4 lua5.1 tinyxml freetype)
 for p in "${packages[@]}"; do fetch "$p"; done
 
 # emscripten's toolchain file searches only below CMAKE_FIND_ROOT_PATH: the prefix is added.
@@ -167,6 +167,11 @@ autotools_build opus "$SRC/opus" --disable-doc --disable-extra-programs --disabl
 cmake_build libsndfile "$SRC/libsndfile" -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
   -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF -DINSTALL_PKGCONFIG_MODULE=ON \
   -DINSTALL_MANPAGES=OFF -DBUILD_REGTEST=OFF
+# FreeType without the optional libraries (the engine hands it whole font files from memory), with
+# the prefix's zlib, as for Windows.
+cmake_build freetype "$SRC/freetype" -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
+  -DZLIB_INCLUDE_DIR="$PREFIX/include" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+  -DFT_DISABLE_BROTLI=ON
 
 # TinyXML with the standard library's strings, as Debian builds it; C++ with exceptions.
 if ! built tinyxml; then
