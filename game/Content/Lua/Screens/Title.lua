@@ -57,10 +57,15 @@ function Title:HandleInput(input)
 end
 
 function Title:Update()
+    -- One walk to the right end and back, then the gardener stands: the title holds still, as
+    -- screenshots and the browser's comparison with the desktop need.
     local walker = self.walker
-    walker.x = walker.x + walker.step
-    if walker.x <= 200 or walker.x >= 424 then walker.step = -walker.step end
-    walker.frame = math.floor(walker.x / 6) % walker.sheet.Frames
+    if walker.step ~= 0 then
+        walker.x = walker.x + walker.step
+        if walker.x >= 424 then walker.step = -1 end
+        if walker.x <= 200 then walker.step = 0 end
+        walker.frame = math.floor(walker.x / 6) % walker.sheet.Frames
+    end
     if self.start then
         Game.Loggy:Write("Title screen closed\n")
         Keeper.Play.Start()
