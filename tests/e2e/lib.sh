@@ -129,13 +129,13 @@ EOF2
     rm -f "$WORK/exit-code"
 }
 
-# check_shot NAME PYTHON: runs PYTHON with `pixel(x, y)` giving (r, g, b) of the screenshot and
-# `box(colour, x0, y0, x1, y1)` giving the bounding box (left, top, right, bottom) and count of
-# the pixels of that colour inside the inclusive area, and `count(colour, x0, y0, x1, y1)` giving
-# the count alone; the code sets `ok`.
-check_shot() {
-    if python3 - "$WORK/shot.rgb" "$2" <<'EOP'
-import sys
+# The picture check shared by check_shot and the drivers' shoot_until: python3 shot.py FILE CODE
+# runs CODE with `pixel(x, y)` giving (r, g, b) of the raw RGB 1024 x 768 screenshot FILE,
+# `box(colour, x0, y0, x1, y1)` giving the bounding box (left, top, right, bottom) and count of the
+# pixels of that colour inside the inclusive area, and `count(colour, x0, y0, x1, y1)` giving the
+# count alone; the code sets `ok`. With QUIET set a failed check says nothing.
+cat > "$WORK/shot.py" <<'EOP'
+import os, sys
 data = open(sys.argv[1], 'rb').read()
 assert len(data) == 1024 * 768 * 3, len(data)
 def pixel(x, y):
@@ -152,9 +152,91 @@ def count(colour, x0, y0, x1, y1):
     return found[4] if found else 0
 ok = False
 exec(sys.argv[2])
-if not ok:
+if not ok and not os.environ.get('QUIET'):
     print("  check failed: " + sys.argv[2].strip().splitlines()[-1])
 sys.exit(0 if ok else 1)
 EOP
-    then pass "$1"; else fail "$1"; fi
+
+# check_shot NAME PYTHON: checks $WORK/shot.rgb with PYTHON (see shot.py above).
+check_shot() {
+    if python3 "$WORK/shot.py" "$WORK/shot.rgb" "$2"; then pass "$1"; else fail "$1"; fi
 }
+
+# Helpers for the scripts that drive a running game inside the display: `source "$WORK/waits.sh"`
+# after starting the game in the background with its process id in `pid`. Every wait ends as soon
+# as its condition holds; its bound (WAIT_SECONDS, 60) only stops a broken run, and a wait also
+# ends when the game has ended. A wait that gives up says so on standard error and is false.
+{
+    echo "LOGS='$GAME/Logs'"
+    echo "WORK='$WORK'"
+    cat <<'EOS'
+game_alive() { [ -z "${pid:-}" ] || kill -0 "$pid" 2>/dev/null; }
+# until_true WHAT COMMAND...: runs COMMAND every tenth of a second until it succeeds.
+until_true() {
+    local what=$1 i
+    shift
+    for i in $(seq $((${WAIT_SECONDS:-60} * 10))); do
+        "$@" && return 0
+        game_alive || { echo "the game ended before: $what" >&2; return 1; }
+        sleep 0.1
+    done
+    echo "gave up waiting for: $what" >&2
+    return 1
+}
+# Logs are read without the CR that Windows lines end with.
+log_has() { tr -d '\r' < "$LOGS/${2:-Script.log}" 2>/dev/null | grep -q -- "$1"; }
+log_count_reaches() { [ "$(tr -d '\r' < "$LOGS/${3:-Script.log}" 2>/dev/null | grep -c -- "$2")" -ge "$1" ]; }
+# await PATTERN [LOG]: until LOG (Script.log) has a line matching PATTERN (grep's basic regex).
+await() { until_true "$1 in ${2:-Script.log}" log_has "$1" "${2:-Script.log}"; }
+# await_count N PATTERN [LOG]: until N lines of LOG match PATTERN.
+await_count() { until_true "$1 lines of $2 in ${3:-Script.log}" log_count_reaches "$1" "$2" "${3:-Script.log}"; }
+# hold_until KEY PATTERN [LOG]: holds KEY down until the game logs what it did with it.
+hold_until() {
+    xdotool keydown "$1"
+    await "$2" "${3:-Script.log}"
+    local seen=$?
+    xdotool keyup "$1"
+    return $seen
+}
+# hold_until_count KEY N PATTERN [LOG]: holds KEY down until N lines of LOG match PATTERN.
+hold_until_count() {
+    xdotool keydown "$1"
+    await_count "$2" "$3" "${4:-Script.log}"
+    local seen=$?
+    xdotool keyup "$1"
+    return $seen
+}
+# await_exit: until the game has ended.
+await_exit() {
+    local i
+    for i in $(seq $((${WAIT_SECONDS:-60} * 10))); do game_alive || return 0; sleep 0.1; done
+    echo "gave up waiting for the end of the game" >&2
+    return 1
+}
+# hold_until_exit KEY: holds KEY (Escape, say) until the game has ended.
+hold_until_exit() {
+    xdotool keydown "$1"
+    await_exit
+    local ended=$?
+    xdotool keyup "$1"
+    return $ended
+}
+# focus_game: waits until the game's window is shown, puts the pointer over it and the keyboard's
+# focus on it, then waits until the game runs its frames, so that the first key is seen. Sets W.
+focus_game() {
+    W=$(timeout "${WAIT_SECONDS:-60}" xdotool search --sync --onlyvisible --name '^Tovik$' | head -1)
+    [ -n "$W" ] || { echo "no game window" >&2; return 1; }
+    xdotool mousemove 320 240
+    # Focusing a window the server has not mapped yet fails (BadMatch): try again until it holds.
+    until_true "the keyboard focus on the window" xdotool windowfocus --sync "$W" 2>/dev/null || return 1
+    await "^Running game\.\.\.$" Tovik.log
+}
+# shoot_until NAME PYTHON: takes screenshots until one passes the check PYTHON (see shot.py) and
+# keeps it as $WORK/NAME.rgb; false, with the last picture kept, when none did.
+shot_passes() {
+    xwd -root -display "$DISPLAY" 2>/dev/null | convert xwd:- -depth 8 rgb:"$WORK/$1.rgb" 2>/dev/null &&
+        QUIET=1 python3 "$WORK/shot.py" "$WORK/$1.rgb" "$2"
+}
+shoot_until() { until_true "a picture for $1" shot_passes "$1" "$2"; }
+EOS
+} > "$WORK/waits.sh"
