@@ -40,6 +40,34 @@ Utilities = {}
 function Utilities.DuplicateGlobalTable() local t = {} for k, v in pairs(_G) do t[k] = v end return t end
 '
 
+# key_watch_lua NAME...: Lua to put before a game script. Whenever one of the script's KeyState
+# calls finds Key.NAME changed since the call before, it writes "NAME seen down" or "NAME seen up"
+# to Debug.log, so a driver can wait until the game saw a key let go before pressing it again (a
+# release and a press between two frames read as the key held all along).
+key_watch_lua() {
+    local names="" name
+    for name in "$@"; do names="$names[Key.$name] = \"$name\", "; done
+    cat <<EOL
+do
+    local names, down = { $names}, {}
+    local meta = debug.getregistry().Input
+    local keyState = meta.KeyState
+    meta.KeyState = function(input, code, ...)
+        local state = keyState(input, code, ...)
+        local name = names[code]
+        if name then
+            local nowDown = state == ButtonState.JustPressed or state == ButtonState.Pressed
+            if nowDown ~= (down[code] or false) then
+                down[code] = nowDown
+                Game.Loggy:Write(1, name .. (nowDown and " seen down\n" or " seen up\n"))
+            end
+        end
+        return state
+    end
+end
+EOL
+}
+
 # Runs the game (extra arguments are passed on) under Xvfb; sets EXIT. XVFB_DEPTH picks the depth,
 # XVFB_SIZE the screen's size (1024x768), RUN_TIMEOUT the seconds after which the run is stopped (60).
 # The game's own exit code is recorded inside the display: xvfb-run replaces it with its own when
@@ -133,9 +161,9 @@ EOF2
 # runs CODE with `pixel(x, y)` giving (r, g, b) of the raw RGB 1024 x 768 screenshot FILE,
 # `box(colour, x0, y0, x1, y1)` giving the bounding box (left, top, right, bottom) and count of the
 # pixels of that colour inside the inclusive area, and `count(colour, x0, y0, x1, y1)` giving the
-# count alone; the code sets `ok`. With QUIET set a failed check says nothing.
+# count alone; the code sets `ok`.
 cat > "$WORK/shot.py" <<'EOP'
-import os, sys
+import sys
 data = open(sys.argv[1], 'rb').read()
 assert len(data) == 1024 * 768 * 3, len(data)
 def pixel(x, y):
@@ -152,7 +180,7 @@ def count(colour, x0, y0, x1, y1):
     return found[4] if found else 0
 ok = False
 exec(sys.argv[2])
-if not ok and not os.environ.get('QUIET'):
+if not ok:
     print("  check failed: " + sys.argv[2].strip().splitlines()[-1])
 sys.exit(0 if ok else 1)
 EOP
@@ -235,7 +263,7 @@ focus_game() {
 # keeps it as $WORK/NAME.rgb; false, with the last picture kept, when none did.
 shot_passes() {
     xwd -root -display "$DISPLAY" 2>/dev/null | convert xwd:- -depth 8 rgb:"$WORK/$1.rgb" 2>/dev/null &&
-        QUIET=1 python3 "$WORK/shot.py" "$WORK/$1.rgb" "$2"
+        python3 "$WORK/shot.py" "$WORK/$1.rgb" "$2" > /dev/null
 }
 shoot_until() { until_true "a picture for $1" shot_passes "$1" "$2"; }
 EOS
