@@ -249,12 +249,13 @@ hold_until_exit() {
     xdotool keyup "$1"
     return $ended
 }
-# focus_game: waits until the game's window is shown, puts the pointer over it and the keyboard's
-# focus on it, then waits until the game runs its frames, so that the first key is seen. Sets W.
+# focus_game: waits until the game's window is shown, puts the pointer over it (at POINTER, "320
+# 240" unless set) and the keyboard's focus on it, then waits until the game runs its frames, so
+# that the first key is seen. Sets W.
 focus_game() {
     W=$(timeout "${WAIT_SECONDS:-60}" xdotool search --sync --onlyvisible --name '^Tovik$' | head -1)
     [ -n "$W" ] || { echo "no game window" >&2; return 1; }
-    xdotool mousemove 320 240
+    xdotool mousemove ${POINTER:-320 240}
     # Focusing a window the server has not mapped yet fails (BadMatch): try again until it holds.
     until_true "the keyboard focus on the window" xdotool windowfocus --sync "$W" 2>/dev/null || return 1
     await "^Running game\.\.\.$" Tovik.log
