@@ -41,19 +41,17 @@ function Utilities.DuplicateGlobalTable() local t = {} for k, v in pairs(_G) do 
 '
 
 # key_watch_lua NAME...: Lua to put before a game script. Whenever one of the script's KeyState
-# calls finds Key.NAME changed since the call before, it writes "NAME seen down" or "NAME seen up"
-# to Debug.log, so a driver can wait until the game saw a key let go before pressing it again (a
-# release and a press between two frames read as the key held all along).
+# calls, or a State call of a keyboard control, finds Key.NAME changed since the call before, it
+# writes "NAME seen down" or "NAME seen up" to Debug.log, so a driver can wait until the game saw
+# a key let go before pressing it again (a release and a press between two frames read as the
+# key held all along).
 key_watch_lua() {
     local names="" name
     for name in "$@"; do names="$names[Key.$name] = \"$name\", "; done
     cat <<EOL
 do
     local names, down = { $names}, {}
-    local meta = debug.getregistry().Input
-    local keyState = meta.KeyState
-    meta.KeyState = function(input, code, ...)
-        local state = keyState(input, code, ...)
+    local function Watch(code, state)
         local name = names[code]
         if name then
             local nowDown = state == ButtonState.JustPressed or state == ButtonState.Pressed
@@ -62,6 +60,14 @@ do
                 Game.Loggy:Write(1, name .. (nowDown and " seen down\n" or " seen up\n"))
             end
         end
+        return state
+    end
+    local registry = debug.getregistry()
+    local keyState, controlState = registry.Input.KeyState, registry.Control.State
+    registry.Input.KeyState = function(input, code, ...) return Watch(code, keyState(input, code, ...)) end
+    registry.Control.State = function(control, ...)
+        local state = controlState(control, ...)
+        if control.Type == ControlType.Keyboard then Watch(control.Button, state) end
         return state
     end
 end
@@ -134,23 +140,27 @@ EOP
     then pass "$file has the lines in order"; else fail "$file lines out of order"; cat "$GAME/Logs/$file"; fi
 }
 
-# run_game_with_shot TEXT DELAY [ARGUMENT...]: runs the game under Xvfb; once Script.log contains
-# TEXT, waits DELAY seconds and takes a screenshot into $WORK/shot.rgb (raw RGB, 1024 x 768).
-# Sets EXIT.
+# run_game_with_shot TEXT CHECK [ARGUMENT...]: runs the game under Xvfb; once Script.log has a
+# line with TEXT, takes screenshots until one passes CHECK (Python, see shot.py below), keeps it in
+# $WORK/shot.rgb (raw RGB, 1024 x 768) for check_shot, and ends the game by holding Escape. Sets
+# EXIT.
 run_game_with_shot() {
     EXIT=0
-    local text=$1 delay=$2
+    local text=$1
+    export SHOT_CHECK=$2
     shift 2
     cat > "$WORK/shoot.sh" <<EOF2
 "$GAME/tovik" $* & pid=\$!
-for i in \$(seq 200); do grep -qF "$text" "$GAME/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
-sleep $delay
-xwd -root -display "\$DISPLAY" | convert xwd:- -depth 8 rgb:"$WORK/shot.rgb"
+source "$WORK/waits.sh"
+if focus_game; then
+    await "$text" && shoot_until shot "\$SHOT_CHECK"
+    hold_until_exit Escape
+fi
 wait \$pid
 echo \$? > "$WORK/exit-code"
 EOF2
     rm -f "$WORK/shot.rgb"
-    PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/shoot.sh" \
+    PATH="$WORK/bin:$PATH" timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/shoot.sh" \
         > "$WORK/stdout.txt" 2>&1 || EXIT=$?
     # The game's own exit code, whatever xvfb-run's clean-up does (see run_game).
     if [ -s "$WORK/exit-code" ]; then EXIT=$(cat "$WORK/exit-code"); fi
@@ -249,12 +259,12 @@ hold_until_exit() {
     xdotool keyup "$1"
     return $ended
 }
+game_window_shown() { W=$(xdotool search --onlyvisible --name '^Tovik$' 2>/dev/null | head -1); [ -n "$W" ]; }
 # focus_game: waits until the game's window is shown, puts the pointer over it (at POINTER, "320
 # 240" unless set) and the keyboard's focus on it, then waits until the game runs its frames, so
 # that the first key is seen. Sets W.
 focus_game() {
-    W=$(timeout "${WAIT_SECONDS:-60}" xdotool search --sync --onlyvisible --name '^Tovik$' | head -1)
-    [ -n "$W" ] || { echo "no game window" >&2; return 1; }
+    until_true "the game's window" game_window_shown || return 1
     xdotool mousemove ${POINTER:-320 240}
     # Focusing a window the server has not mapped yet fails (BadMatch): try again until it holds.
     until_true "the keyboard focus on the window" xdotool windowfocus --sync "$W" 2>/dev/null || return 1
