@@ -67,26 +67,9 @@ do
         end
     end
 end
-do
-    -- The driver presses P to pause and again to resume. Between the two it waits until the
-    -- game has seen P let go (these lines in Debug.log), or the second press could come before
-    -- the next frame and read as P held all along.
-    local meta = debug.getregistry().Input
-    local keyState = meta.KeyState
-    local down = false
-    meta.KeyState = function(input, code, ...)
-        local state = keyState(input, code, ...)
-        if code == Key.P then
-            local nowDown = state == ButtonState.JustPressed or state == ButtonState.Pressed
-            if nowDown ~= down then
-                down = nowDown
-                Game.Loggy:Write(1, (down and "P seen down" or "P seen up") .. "\n")
-            end
-        end
-        return state
-    end
-end
 EOF
+    # The driver waits until the game saw P let go between the pause and the resume.
+    key_watch_lua P
     cat "$SOURCE_GAME_DIR/Content/Lua/Game/Game.lua"
 } > "$GAME/Content/Lua/Game/Game.lua"
 

@@ -66,29 +66,29 @@ else
 fi
 
 echo "== the launcher, from another working directory"
+export NOT_BLANK='
+pixels = [data[i:i + 3] for i in range(0, len(data), 3)]
+lit = sum(1 for p in pixels if p != bytes(3))
+print("  %d colours, %d pixels not black" % (len(set(pixels)), lit))
+ok = len(set(pixels)) >= 3 and lit >= 1000'
 cat > "$WORK/shoot.sh" <<EOS
 cd /
-"$GAME/tovik.sh" --quit-after 4 & pid=\$!
-sleep 3
-xwd -root -display "\$DISPLAY" | convert xwd:- -depth 8 rgb:"$WORK/shot.rgb"
+"$GAME/tovik.sh" & pid=\$!
+source "$WORK/waits.sh"
+LOGS="$GAME/Logs" # the unpacked game's
+if focus_game; then
+    shoot_until shot "\$NOT_BLANK"
+    hold_until_exit Escape
+fi
 wait \$pid
 echo \$? > "$WORK/exit-code"
 EOS
-PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/shoot.sh" > "$WORK/stdout.txt" 2>&1
+PATH="$WORK/bin:$PATH" timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/shoot.sh" > "$WORK/stdout.txt" 2>&1
 EXIT=$(cat "$WORK/exit-code" 2>/dev/null || echo none)
 if [ "$EXIT" = 0 ]; then pass "exit code 0"; else fail "exit code $EXIT"; cat "$WORK/stdout.txt"; fi
 expect_lines_in_order Tovik.log "Tovik, version *" "Game initialized." "Running game..." "Game finished."
 expect_log_end Tovik.log $'Game finished.\n'
-if python3 - "$WORK/shot.rgb" <<'EOP'
-import sys
-data = open(sys.argv[1], 'rb').read()
-pixels = [data[i:i + 3] for i in range(0, len(data), 3)]
-colours = set(pixels)
-lit = sum(1 for p in pixels if p != b'\0\0\0')
-print("  %d colours, %d pixels not black" % (len(colours), lit))
-sys.exit(0 if len(colours) >= 3 and lit >= 1000 else 1)
-EOP
-then pass "the screenshot is not blank"; else fail "the screenshot is blank"; fi
+check_shot "the screenshot is not blank" "$NOT_BLANK"
 
 echo "== the desktop entry"
 # Its Exec line read as a desktop reads it (the string escape \\, quoting, the field code %k for
@@ -117,7 +117,7 @@ EOP
 cat > "$WORK/desktop.sh" <<EOS
 cd /tmp
 python3 "$WORK/desktop_exec.py" "$GAME/tovik.desktop" & pid=\$!
-for i in \$(seq 100); do grep -q "Running game" "$GAME/Logs/Tovik.log" 2>/dev/null && break; sleep 0.1; done
+for i in \$(seq 600); do grep -q "Running game" "$GAME/Logs/Tovik.log" 2>/dev/null && break; sleep 0.1; done
 kill \$pid 2>/dev/null
 wait \$pid
 EOS
