@@ -24,6 +24,37 @@ exit 101
 EOS
 chmod +x "$WORK/bin/xmessage"
 
+# xvfb-run -a takes the first display number without a lock file, and runs started at the same
+# moment (test sessions side by side) can pick the same one; a client of one then meets the other
+# server and cannot connect. This stand-in, first in the PATH the tests give, takes the same
+# "-a -s ARGUMENTS COMMAND..." and lets the server pick a free number itself (-displayfd).
+cat > "$WORK/bin/xvfb-run" <<'EOS'
+#!/bin/bash
+arguments=
+while [ $# -gt 0 ]; do
+    case $1 in
+    -a) shift ;;
+    -s) arguments=$2; shift 2 ;;
+    *) break ;;
+    esac
+done
+ready=$(mktemp)
+Xvfb -displayfd 3 -nolisten tcp $arguments 3> "$ready" 2> "$ready.log" &
+server=$!
+trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -f "$ready" "$ready.log"' EXIT
+trap 'exit 143' TERM INT
+number=
+for _ in $(seq 1200); do
+    number=$(tr -dc 0-9 < "$ready")
+    [ -n "$number" ] && break
+    kill -0 $server 2>/dev/null || { echo "xvfb-run: Xvfb did not start:" >&2; cat "$ready.log" >&2; exit 1; }
+    sleep 0.05
+done
+[ -n "$number" ] || { echo "xvfb-run: Xvfb gave no display" >&2; exit 1; }
+DISPLAY=":$number" "$@"
+EOS
+chmod +x "$WORK/bin/xvfb-run"
+
 # The folder of the engine's tools (tovik-test, tovik-data): the build's.
 TOOLS=$(cd "$SOURCE_GAME_DIR/.." && pwd)
 
@@ -94,8 +125,13 @@ fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
 skipped_under_wine() { [ -n "${WINE_MODE:-}" ] && echo "skipped under Wine: $1"; }
 pass() { echo "ok: $*"; }
 
+# expect_exit CODE: the run ended with CODE; otherwise what it printed and its message box are shown.
 expect_exit() {
-    if [ "$EXIT" -eq "$1" ]; then pass "exit code $1"; else fail "exit code $EXIT, expected $1"; fi
+    if [ "$EXIT" -eq "$1" ]; then pass "exit code $1"; else
+        fail "exit code $EXIT, expected $1"
+        echo "--- its output:"; tail -20 "$WORK/stdout.txt" 2>/dev/null
+        [ -s "$WORK/xmessage.txt" ] && { echo "--- its message box:"; cat "$WORK/xmessage.txt"; }
+    fi
 }
 
 # expect_log FILE TEXT: the log contains TEXT (fixed string, may span lines).
