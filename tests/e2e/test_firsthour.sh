@@ -111,11 +111,15 @@ Core = {}
 function Core.Initialize(core) Game.Loggy:Write("running\n") end
 EOF2
 if ! skipped_under_wine "Wine holds the display connection and ends the process its own way"; then
-    DISPLAY_NUMBER=$(( 90 + RANDOM % 400 ))
-    while [ -e "/tmp/.X${DISPLAY_NUMBER}-lock" ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
-    Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 > /dev/null 2>&1 &
+    # The server picks a free display and writes its number once it takes clients.
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3> "$WORK/display-number" > /dev/null 2>&1 &
     XVFB_PID=$!
-    for i in $(seq 300); do xdpyinfo -display ":$DISPLAY_NUMBER" > /dev/null 2>&1 && break; sleep 0.1; done
+    DISPLAY_NUMBER=
+    for i in $(seq 600); do
+        DISPLAY_NUMBER=$(tr -dc 0-9 < "$WORK/display-number")
+        [ -n "$DISPLAY_NUMBER" ] && break
+        sleep 0.1
+    done
     DISPLAY=":$DISPLAY_NUMBER" PATH="$WORK/bin:$PATH" "$GAME/tovik" > "$WORK/stdout.txt" 2>&1 &
     GAME_PID=$!
     for i in $(seq 600); do grep -q running "$GAME/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
