@@ -258,8 +258,8 @@ until_true() {
     return 1
 }
 # Logs are read without the CR that Windows lines end with.
-log_has() { tr -d '\r' < "$LOGS/${2:-Script.log}" 2>/dev/null | grep -q -- "$1"; }
-log_count_reaches() { [ "$(tr -d '\r' < "$LOGS/${3:-Script.log}" 2>/dev/null | grep -c -- "$2")" -ge "$1" ]; }
+log_has() { tr -d '\r' 2>/dev/null < "$LOGS/${2:-Script.log}" | grep -q -- "$1"; }
+log_count_reaches() { [ "$(tr -d '\r' 2>/dev/null < "$LOGS/${3:-Script.log}" | grep -c -- "$2")" -ge "$1" ]; }
 # await PATTERN [LOG]: until LOG (Script.log) has a line matching PATTERN (grep's basic regex).
 await() { until_true "$1 in ${2:-Script.log}" log_has "$1" "${2:-Script.log}"; }
 # await_count N PATTERN [LOG]: until N lines of LOG match PATTERN.
