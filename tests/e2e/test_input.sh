@@ -65,6 +65,10 @@ function Core.Update(core)
     if Game.Input.LastKeyPressed ~= -1 then
         Game.Loggy:Write("Last key " .. Game.Input.LastKeyPressed .. "\n")
     end
+    if Game.Input.MouseMoved then
+        local at = Game.Input.MouseXY
+        Game.Loggy:Write("Mouse at " .. at.X .. " " .. at.Y .. "\n")
+    end
     if Game.Input:MouseButton(MouseButton.Left) == ButtonState.JustPressed then
         local at = Game.Input.MouseXY
         Game.Loggy:Write("Left button at " .. at.X .. " " .. at.Y .. "\n")
@@ -72,8 +76,13 @@ function Core.Update(core)
     if state == ButtonState.JustReleased then Game:Quit() end
 end
 EOF2
-# Each action waits until the game logged what it made of the one before.
-run_game_with 'await "Jump is key"; xdotool mousemove 100 120
+# Each action waits until the game logged what it made of the one before. For about two seconds
+# after the mouse is installed, the library moves its own cursor by the pointer's relative motion
+# and then puts the pointer where that cursor is: the pointer is moved again until the game sees
+# it where it was put.
+run_game_with 'last_pointer() { tr -d "\\r" < "$LOGS/Script.log" | grep "^Mouse at" | tail -1; }
+    pointer_seen_at() { [ "$(last_pointer)" = "Mouse at $1 $2" ] || { xdotool mousemove $1 $2; false; }; }
+    await "Jump is key"; until_true "the pointer seen at 100 120" pointer_seen_at 100 120
     xdotool mousedown 1; await "Left button at"; xdotool mouseup 1
     hold_until a "A Pressed"'
 expect_exit 0
