@@ -38,9 +38,12 @@ if focus_game; then
     done
     # The demo reads no mouse: the click only passes through the engine's input.
     xdotool mousemove 200 300 click 1
+    # Typed once the menu is on the screen (its white frame around a blue box): a dialog may
+    # empty the typed keys when it opens. The pointer is kept off the menu.
+    xdotool mousemove 600 20
     hold_until F2 "Options menu open"
-    # Typed once the menu is on the screen: a dialog may empty the typed keys when it opens.
-    shoot_until menu "ok = pixel(170, 150) == (255, 255, 255) and pixel(180, 315) == (0, 64, 128)"
+    shoot_until menu "ok = pixel(170, 150) == pixel(469, 324) == (255, 255, 255) and pixel(180, 315) == (0, 64, 128)" ||
+        python3 "\$WORK/shot.py" "\$WORK/menu.rgb" "print('  the last picture:', pixel(170, 150), pixel(469, 324), pixel(180, 315))"
     xdotool key a o
     await "Options saved"
     hold_until_exit Escape
