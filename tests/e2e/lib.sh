@@ -25,9 +25,10 @@ EOS
 chmod +x "$WORK/bin/xmessage"
 
 # xvfb-run -a takes the first display number without a lock file, and runs started at the same
-# moment (test sessions side by side) can pick the same one; a client of one then meets the other
-# server and cannot connect. This stand-in, first in the PATH the tests give, takes the same
-# "-a -s ARGUMENTS COMMAND..." and lets the server pick a free number itself (-displayfd).
+# moment by sessions side by side can take the same one. This stand-in, first in the PATH the
+# tests give, takes the same "-a -s ARGUMENTS COMMAND...", starts the server on a number drawn at
+# random from thousands (another when the server cannot have it) and runs COMMAND once the server
+# takes clients.
 cat > "$WORK/bin/xvfb-run" <<'EOS'
 #!/bin/bash
 arguments=
@@ -39,18 +40,24 @@ while [ $# -gt 0 ]; do
     esac
 done
 ready=$(mktemp)
-Xvfb -displayfd 3 -nolisten tcp $arguments 3> "$ready" 2> "$ready.log" &
-server=$!
-trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -f "$ready" "$ready.log"' EXIT
+server=
+trap '[ -n "$server" ] && { kill $server 2>/dev/null; wait $server 2>/dev/null; }; rm -f "$ready" "$ready.log"' EXIT
 trap 'exit 143' TERM INT
 number=
-for _ in $(seq 1200); do
+for _ in $(seq 20); do
+    candidate=$((1000 + RANDOM))
+    [ -e "/tmp/.X$candidate-lock" ] || [ -e "/tmp/.X11-unix/X$candidate" ] && continue
+    : > "$ready"
+    Xvfb ":$candidate" -displayfd 3 -nolisten tcp $arguments 3> "$ready" 2> "$ready.log" &
+    server=$!
+    # The server writes its number once it takes clients, or ends when it cannot have it.
+    while kill -0 $server 2>/dev/null && [ -z "$(tr -dc 0-9 < "$ready")" ]; do sleep 0.05; done
     number=$(tr -dc 0-9 < "$ready")
     [ -n "$number" ] && break
-    kill -0 $server 2>/dev/null || { echo "xvfb-run: Xvfb did not start:" >&2; cat "$ready.log" >&2; exit 1; }
-    sleep 0.05
+    wait $server 2>/dev/null
+    server=
 done
-[ -n "$number" ] || { echo "xvfb-run: Xvfb gave no display" >&2; exit 1; }
+[ -n "$number" ] || { echo "xvfb-run: Xvfb did not start:" >&2; cat "$ready.log" >&2; exit 1; }
 DISPLAY=":$number" "$@"
 EOS
 chmod +x "$WORK/bin/xvfb-run"
