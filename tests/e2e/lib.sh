@@ -287,10 +287,6 @@ hold_until_count() {
     xdotool keyup "$1"
     return $seen
 }
-# tap_until KEY PATTERN [LOG]: taps KEY again and again until the game logs PATTERN: for keys that
-# a dialog reads from the typed keys, which it may empty when it opens.
-key_answered() { log_has "$2" "$3" || { xdotool key "$1"; log_has "$2" "$3"; }; }
-tap_until() { until_true "$2 in ${3:-Script.log}" key_answered "$1" "$2" "${3:-Script.log}"; }
 # await_exit: until the game has ended.
 await_exit() {
     local i

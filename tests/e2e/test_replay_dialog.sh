@@ -70,14 +70,17 @@ EOS
 
 echo "== recording: the mouse picks No in the popup, the N key No in the alert box"
 # The button is pressed once the popup is on the screen and let go once it shows pressed (a
-# button acts when let go); N is typed until the alert box has taken it.
+# button acts when let go); N is typed once the alert box is on the screen (it drops keys typed
+# before it opens), over the middle of the window that nothing else draws on.
 export POPUP_SHOWN='
 ok = count((0, 0, 128), 101, 101, 298, 218) > 10000'
 export NO_PRESSED='
 ok = count((255, 255, 0), 202, 182, 257, 197) > 500'
+export ALERT_SHOWN='
+ok = pixel(320, 240) != (0, 0, 0)'
 ACTIONS='await "popup open" && shoot_until popup "$POPUP_SHOWN"
     xdotool mousemove 230 190 mousedown 1; shoot_until pressed "$NO_PRESSED"; xdotool mouseup 1
-    await "popup 2" && tap_until n "alert 2"'
+    await "popup 2" && shoot_until alert "$ALERT_SHOWN" && xdotool key n'
 drive "$WORK/recorded.rgb" "TOVIK_RECORD=$RECORDING" "$ACTIONS"
 expect_exit 0
 expect_log Script.log $'popup 2\nalert 2\nfrozen\n'
