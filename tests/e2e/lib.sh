@@ -303,15 +303,17 @@ hold_until_exit() {
     return $ended
 }
 game_window_shown() { W=$(xdotool search --onlyvisible --name '^Tovik$' 2>/dev/null | head -1); [ -n "$W" ]; }
-# focus_game: waits until the game's window is shown, puts the pointer over it (at POINTER, "320
-# 240" unless set) and the keyboard's focus on it, then waits until the game runs its frames, so
-# that the first key is seen. Sets W.
+# focus_game: waits until the game runs its frames, then until its window is shown, puts the
+# pointer over it (at POINTER, "320 240" unless set) and the keyboard's focus on it, so that the
+# first key is seen. Sets W. The window is looked for only once the game has started: while a
+# client listed the windows during the library's set-up, that set-up failed now and then
+# ("Allegro couldn't be initialized"; cause inside the library not found).
 focus_game() {
+    await "^Running game\.\.\.$" Tovik.log || return 1
     until_true "the game's window" game_window_shown || return 1
     xdotool mousemove ${POINTER:-320 240}
     # Focusing a window the server has not mapped yet fails (BadMatch): try again until it holds.
-    until_true "the keyboard focus on the window" xdotool windowfocus --sync "$W" 2>/dev/null || return 1
-    await "^Running game\.\.\.$" Tovik.log
+    until_true "the keyboard focus on the window" xdotool windowfocus --sync "$W" 2>/dev/null
 }
 # shoot_until NAME PYTHON: takes screenshots until one passes the check PYTHON (see shot.py) and
 # keeps it as $WORK/NAME.rgb; false, with the last picture kept, when none did.
