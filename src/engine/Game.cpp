@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "core/Exception.h"
+#include "core/FileWatch.h"
 #include "core/GameTimer.h"
 #include "core/Loggy.h"
 #include "core/Platform.h"
@@ -308,10 +309,29 @@ void Game::Initialize() {
         manager->Initialize();
 
     CreateScriptHost(true);
-    RunGameScript();
-
-    controls = LoadControls(absolutePath + "Data/Game/Controls.xml");
     counterFrequency = gametimer::CounterFrequency();
+    for (const std::string& argument : arguments)
+        if (argument == "--watch") watching = true;
+    if (watching) {
+        scriptWatch = std::make_unique<FileWatch>(absolutePath + "Content", ".lua");
+        WatchLog("Watching the game's scripts: a saved script is run again.");
+    }
+    StartGameScript();
+}
+
+void Game::StartGameScript() {
+    if (!watching) {
+        RunGameScript();
+        controls = LoadControls(absolutePath + "Data/Game/Controls.xml");
+        return;
+    }
+    try {
+        RunGameScript();
+        controls = LoadControls(absolutePath + "Data/Game/Controls.xml");
+    } catch (const std::exception& error) {
+        Halt(error);
+        restartFailed = true;
+    }
 }
 
 void Game::RunGameScript() {
@@ -350,11 +370,217 @@ void Game::Run() {
     running = true;
     paused = false;
     do {
+        if (watching) {
+            RunWatchedPass();
+            continue;
+        }
         CollectUntilTick();
         gametimer::WaitForTick();
         RunFrame();
     } while (running);
     if (frames) frames->Finish(framesRun);
+    // Left from the error screen: the run ends as the failure would have ended it.
+    if (quitHalted && haltedBy) std::rethrow_exception(haltedBy);
+}
+
+void Game::RunWatchedPass() {
+    try {
+        if (!haltedBy) CollectUntilTick();
+        gametimer::WaitForTick();
+        WatchScripts();
+        if (haltedBy)
+            RunHaltedPass();
+        else
+            RunFrame();
+    } catch (const std::exception& error) {
+        Halt(error);
+    }
+}
+
+namespace {
+// Script errors name files by their whole paths; on the screen the game folder goes.
+std::string WithoutFolder(std::string text, const std::string& folder) {
+    if (folder.empty()) return text;
+    for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
+        text.erase(at, folder.size());
+    return text;
+}
+} // namespace
+
+void Game::WatchLog(const std::string& line) {
+    if (loggy) loggy->WriteNamed(line + "\n", "Debug");
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void Game::WatchScripts() {
+    const std::int64_t now = gametimer::CounterReading();
+    // A few scans a second: a saved file is running within a second, at the cost of a directory
+    // walk and a stat per script.
+    if (lastScan != 0 && now - lastScan < counterFrequency / 4) return;
+    lastScan = now;
+    const std::filesystem::path gameScript =
+        std::filesystem::path(absolutePath + "Content/Lua/Game/Game.lua").lexically_normal();
+    bool restart = false;
+    for (const std::string& path : scriptWatch->Changed()) {
+        if (std::filesystem::path(path).lexically_normal() == gameScript)
+            restart = true;
+        else
+            ReloadScript(path);
+    }
+    if (restart) RestartGame();
+}
+
+void Game::ReloadScript(const std::string& path) {
+    if (!luaState || restartFailed) return; // only a fixed Game.lua starts the game again
+    int reloaded = 0;
+    const std::string error = script::ReloadScriptFile(luaState, path, reloaded);
+    const std::string shown = script::ShownPath(path);
+    if (error.empty()) {
+        WatchLog("Reloaded " + shown + " (" + std::to_string(reloaded) + " running).");
+        if (reloadErrorFile == path) {
+            reloadError.clear();
+            reloadErrorFile.clear();
+        }
+        if (haltedBy) Resume();
+        return;
+    }
+    WatchLog("Couldn't reload " + shown + "; the old code runs on: " + error);
+    reloadError =
+        "Couldn't reload " + shown + "; the old code runs on.\n" + WithoutFolder(error, absolutePath);
+    reloadErrorFile = path;
+    if (haltedBy) haltText = reloadError;
+}
+
+void Game::Halt(const std::exception& error) {
+    haltedBy = std::current_exception();
+    restartFailed = false;
+    std::string traceback;
+    if (const auto* engineError = dynamic_cast<const Exception*>(&error)) {
+        haltText = engineError->Message() + " (" + engineError->Reason() + ")";
+        traceback = engineError->Traceback();
+    } else {
+        haltText = error.what();
+    }
+    WatchLog("Script error; the game is paused: " + haltText + (traceback.empty() ? "" : "\n" + traceback));
+    if (!traceback.empty()) haltText += "\n" + traceback;
+    haltText = WithoutFolder(haltText, absolutePath);
+}
+
+void Game::Resume() {
+    haltedBy = nullptr;
+    clockStarted = false; // the pause is not a frame's elapsed time
+    WatchLog("The game goes on.");
+}
+
+void Game::RunHaltedPass() {
+    input->Update(true);
+    const bool closing = frames ? frameCloseRequested : closeRequested.load();
+    if (closing || input->KeyDownInEitherSnapshot(KEY_ESC)) {
+        quitHalted = true;
+        running = false;
+        return;
+    }
+    if (input->KeyState(KEY_F5) == ButtonState::JustPressed) {
+        if (restartFailed)
+            RestartGame();
+        else
+            Resume();
+        if (!haltedBy) return;
+    }
+    DrawErrorScreen();
+}
+
+int Game::WriteWrapped(const std::string& text, int x, int y, int bottom, int colour) {
+    const int width = Display::pictureWidth - x - 8;
+    const int lineHeight = defaultFont->Height() + 2;
+    std::size_t start = 0;
+    while (start <= text.size() && y + lineHeight <= bottom) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t'))
+            line.replace(tab, 1, "    ");
+        // Each line broken at the last space that fits, or anywhere in a word too long to fit.
+        do {
+            std::size_t fits = line.size();
+            while (fits > 1 && defaultFont->Measure(line.substr(0, fits)) > width)
+                --fits;
+            if (fits < line.size()) {
+                const std::size_t space = line.rfind(' ', fits);
+                if (space != std::string::npos && space > 0) fits = space + 1;
+            }
+            defaultFont->WriteLine(line.substr(0, fits), -1, x, static_cast<int>(FontDrawType::Left),
+                                   *doubleBuffer, y, colour);
+            y += lineHeight;
+            line.erase(0, fits);
+        } while (!line.empty() && y + lineHeight <= bottom);
+        start = end + 1;
+    }
+    return y;
+}
+
+void Game::DrawErrorScreen() {
+    if (!screenBitmap) return;
+    clear_to_color(doubleBuffer->Surface(), makecol(48, 0, 0));
+    const int white = makecol(255, 255, 255);
+    const int footer = Display::pictureHeight - defaultFont->Height() - 10;
+    int y = WriteWrapped("Script error: the game is paused.", 8, 8, footer, makecol(255, 200, 80)) + 6;
+    WriteWrapped(haltText, 8, y, footer - 4, white);
+    WriteWrapped(restartFailed ? "Save a script to reload it, F5 to start again, Escape to quit."
+                               : "Save a script to reload it, F5 to go on, Escape to quit.",
+                 8, footer, Display::pictureHeight, makecol(255, 200, 80));
+    display.Present(doubleBuffer->Surface());
+}
+
+void Game::DrawReloadError() {
+    // Over the bottom of the picture, so the game that runs on stays in sight above it.
+    const int top = Display::pictureHeight - 8 * (defaultFont->Height() + 2) - 12;
+    rectfill(doubleBuffer->Surface(), 0, top, Display::pictureWidth - 1, Display::pictureHeight - 1,
+             makecol(48, 0, 0));
+    WriteWrapped(reloadError, 8, top + 6, Display::pictureHeight - 4, makecol(255, 255, 255));
+}
+
+void Game::RestartGame() {
+    WatchLog("Content/Lua/Game/Game.lua changed: the game starts again in a new script state.");
+    haltedBy = nullptr;
+    restartFailed = false;
+    reloadError.clear();
+    reloadErrorFile.clear();
+    SaveOptions();
+    gui::SetModalInput(nullptr);
+    // Torn down as at the end of a run: the managers in list order, then the state.
+    for (auto& manager : managers) {
+        if (manager.get() == input) input = nullptr;
+        if (manager.get() == screeny) screeny = nullptr;
+        manager.reset();
+    }
+    managers.clear();
+    controls.reset();
+    doubleBufferBox = LUA_NOREF;
+    if (luaState) script::CloseState(luaState);
+    luaState = nullptr;
+    idleCollector = script::IdleCollector();
+    objectRegistry.clear();
+    options.reset();
+    saveOptions = false;
+
+    CreateInputManager();
+    MapMouseToPicture();
+    if (frames) input->SetSource(frames.get());
+    gui::SetModalInput(this);
+    CreateScreenManager();
+    for (auto& manager : managers)
+        manager->Initialize();
+    clockStarted = false;
+    try {
+        CreateScriptHost(true);
+    } catch (const std::exception& error) {
+        Halt(error);
+        restartFailed = true;
+        return;
+    }
+    StartGameScript();
 }
 
 void Game::CollectUntilTick() {
@@ -391,6 +617,7 @@ void Game::DrawFrame() {
     script::CallScriptFunction(luaState, coreTable, "Draw", true, PushDoubleBuffer, &doubleBufferBox);
 
     if (!screenBitmap) return; // a headless game draws only into its double buffer
+    if (!reloadError.empty()) DrawReloadError();
     char text[32];
     std::snprintf(text, sizeof text, "FPS: %d", frames ? frameRate : framesPerSecond.load());
     defaultFont->WriteLine(text, -1, doubleBuffer->Width() / 2, static_cast<int>(FontDrawType::Centered),
