@@ -314,7 +314,7 @@ void Game::Initialize() {
         if (argument == "--watch") watching = true;
     if (watching) {
         scriptWatch = std::make_unique<FileWatch>(absolutePath + "Content", ".lua");
-        WatchLog("Watching the game's scripts: a saved script is run again.");
+        NoteForMaker("Watching the game's scripts: a saved script is run again.");
     }
     StartGameScript();
 }
@@ -407,7 +407,7 @@ std::string WithoutFolder(std::string text, const std::string& folder) {
 }
 } // namespace
 
-void Game::WatchLog(const std::string& line) {
+void Game::NoteForMaker(const std::string& line) {
     if (loggy) loggy->WriteNamed(line + "\n", "Debug");
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
@@ -437,7 +437,7 @@ void Game::ReloadScript(const std::string& path) {
     const std::string error = script::ReloadScriptFile(luaState, path, reloaded);
     const std::string shown = script::ShownPath(path);
     if (error.empty()) {
-        WatchLog("Reloaded " + shown + " (" + std::to_string(reloaded) + " running).");
+        NoteForMaker("Reloaded " + shown + " (" + std::to_string(reloaded) + " running).");
         if (reloadErrorFile == path) {
             reloadError.clear();
             reloadErrorFile.clear();
@@ -445,7 +445,7 @@ void Game::ReloadScript(const std::string& path) {
         if (haltedBy) Resume();
         return;
     }
-    WatchLog("Couldn't reload " + shown + "; the old code runs on: " + error);
+    NoteForMaker("Couldn't reload " + shown + "; the old code runs on: " + error);
     reloadError =
         "Couldn't reload " + shown + "; the old code runs on.\n" + WithoutFolder(error, absolutePath);
     reloadErrorFile = path;
@@ -462,7 +462,8 @@ void Game::Halt(const std::exception& error) {
     } else {
         haltText = error.what();
     }
-    WatchLog("Script error; the game is paused: " + haltText + (traceback.empty() ? "" : "\n" + traceback));
+    NoteForMaker("Script error; the game is paused: " + haltText +
+                 (traceback.empty() ? "" : "\n" + traceback));
     if (!traceback.empty()) haltText += "\n" + traceback;
     haltText = WithoutFolder(haltText, absolutePath);
 }
@@ -470,7 +471,7 @@ void Game::Halt(const std::exception& error) {
 void Game::Resume() {
     haltedBy = nullptr;
     clockStarted = false; // the pause is not a frame's elapsed time
-    WatchLog("The game goes on.");
+    NoteForMaker("The game goes on.");
 }
 
 void Game::RunHaltedPass() {
@@ -542,7 +543,7 @@ void Game::DrawReloadError() {
 }
 
 void Game::RestartGame() {
-    WatchLog("Content/Lua/Game/Game.lua changed: the game starts again in a new script state.");
+    NoteForMaker("Content/Lua/Game/Game.lua changed: the game starts again in a new script state.");
     haltedBy = nullptr;
     restartFailed = false;
     reloadError.clear();
@@ -600,6 +601,7 @@ void Game::RunFrame() {
     if (closing || input->KeyDownInEitherSnapshot(KEY_ESC)) running = false;
 
     if (screenBitmap) ToggleFullScreenOnAltEnter();
+    if (input->KeyState(KEY_F12) == ButtonState::JustPressed) screenshotPending = true;
 
     script::CallScriptFunction(luaState, coreTable, "Update", true);
     DrawFrame();
@@ -622,7 +624,39 @@ void Game::DrawFrame() {
     std::snprintf(text, sizeof text, "FPS: %d", frames ? frameRate : framesPerSecond.load());
     defaultFont->WriteLine(text, -1, doubleBuffer->Width() / 2, static_cast<int>(FontDrawType::Centered),
                            *doubleBuffer, 0, makecol(255, 255, 255));
+    if (screenshotPending) SaveScreenshot();
     display.Present(doubleBuffer->Surface());
+}
+
+void Game::SaveScreenshot() {
+    screenshotPending = false;
+    BITMAP* picture = doubleBuffer->Surface();
+    const int width = picture->w, height = picture->h, depth = bitmap_color_depth(picture);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+    std::size_t at = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int colour = getpixel(picture, x, y);
+            rgb[at++] = static_cast<std::uint8_t>(getr_depth(depth, colour));
+            rgb[at++] = static_cast<std::uint8_t>(getg_depth(depth, colour));
+            rgb[at++] = static_cast<std::uint8_t>(getb_depth(depth, colour));
+        }
+    const std::string folder = absolutePath + "Screenshots/";
+    std::error_code ignored;
+    std::filesystem::create_directories(core::PathOf(folder), ignored);
+    std::string why = "no free number";
+    // The first free number; a number taken meanwhile by another run is skipped.
+    for (int number = 1; number <= 9999; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Screenshot-%04d.png", number);
+        if (std::filesystem::exists(core::PathOf(folder + name), ignored)) continue;
+        if (media::WriteNewPng(folder + name, width, height, rgb.data(), why)) {
+            NoteForMaker(std::string("Saved the screenshot Screenshots/") + name + ".");
+            return;
+        }
+        if (!std::filesystem::exists(core::PathOf(folder + name), ignored)) break;
+    }
+    NoteForMaker("Couldn't save a screenshot in Screenshots/: " + why);
 }
 
 void Game::OpenDisplay() {

@@ -146,7 +146,10 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
     // Writes `text` from (x, y) wrapped to the picture's width, at most up to `bottom`; returns
     // the y below the last line written.
     int WriteWrapped(const std::string& text, int x, int y, int bottom, int colour);
-    void WatchLog(const std::string& line);
+    // A line for the game maker: to Logs/Debug.log and the standard output.
+    void NoteForMaker(const std::string& line);
+    // Saves the picture as it goes to the window, as Screenshots/Screenshot-NNNN.png.
+    void SaveScreenshot();
 
     std::vector<std::unique_ptr<IManager>> managers;
     std::vector<std::string> arguments;
@@ -181,10 +184,11 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
     bool watching = false; // --watch
     std::unique_ptr<FileWatch> scriptWatch;
     std::int64_t lastScan = 0;
-    std::string reloadError;     // the last failed reload, shown over the game until fixed
-    std::string reloadErrorFile; // the file that failed
-    std::exception_ptr haltedBy; // the script error the game is paused on, if any
-    std::string haltText;        // what the error screen shows
-    bool restartFailed = false;  // the game script itself failed: going on means starting again
-    bool quitHalted = false;     // the player left the error screen with Escape
+    std::string reloadError;        // the last failed reload, shown over the game until fixed
+    std::string reloadErrorFile;    // the file that failed
+    std::exception_ptr haltedBy;    // the script error the game is paused on, if any
+    std::string haltText;           // what the error screen shows
+    bool restartFailed = false;     // the game script itself failed: going on means starting again
+    bool quitHalted = false;        // the player left the error screen with Escape
+    bool screenshotPending = false; // F12 in this frame's snapshot
 };
