@@ -630,17 +630,8 @@ void Game::DrawFrame() {
 
 void Game::SaveScreenshot() {
     screenshotPending = false;
-    BITMAP* picture = doubleBuffer->Surface();
-    const int width = picture->w, height = picture->h, depth = bitmap_color_depth(picture);
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
-    std::size_t at = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int colour = getpixel(picture, x, y);
-            rgb[at++] = static_cast<std::uint8_t>(getr_depth(depth, colour));
-            rgb[at++] = static_cast<std::uint8_t>(getg_depth(depth, colour));
-            rgb[at++] = static_cast<std::uint8_t>(getb_depth(depth, colour));
-        }
+    const int width = doubleBuffer->Width(), height = doubleBuffer->Height();
+    const std::vector<std::uint8_t> rgb = doubleBuffer->RgbPixels();
     const std::string folder = absolutePath + "Screenshots/";
     std::error_code ignored;
     std::filesystem::create_directories(core::PathOf(folder), ignored);
