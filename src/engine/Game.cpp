@@ -392,6 +392,8 @@ void Game::RunWatchedPass() {
             RunHaltedPass();
         else
             RunFrame();
+    } catch (const DeadlyException&) {
+        throw; // the engine itself cannot go on: no error screen would show
     } catch (const std::exception& error) {
         Halt(error);
     }
@@ -435,7 +437,11 @@ void Game::ReloadScript(const std::string& path) {
     if (!luaState || restartFailed) return; // only a fixed Game.lua starts the game again
     int reloaded = 0;
     const std::string error = script::ReloadScriptFile(luaState, path, reloaded);
-    const std::string shown = script::ShownPath(path);
+    // Named from the game folder; the watch's paths use forward slashes on every system.
+    const std::string shown = std::filesystem::path(path)
+                                  .lexically_normal()
+                                  .lexically_relative(core::PathOf(absolutePath).lexically_normal())
+                                  .generic_string();
     if (error.empty()) {
         NoteForMaker("Reloaded " + shown + " (" + std::to_string(reloaded) + " running).");
         if (reloadErrorFile == path) {
