@@ -653,6 +653,8 @@ void ReloadModules(lua_State* L, ReloadJob& job) {
 int ReloadProtected(lua_State* L) {
     ReloadJob& job = *static_cast<ReloadJob*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
+    // Room for the walks below and the merges nested in them: more than a C function starts with.
+    luaL_checkstack(L, 64, "reloading a script");
     if (LoadScriptFile(L, job.path) != 0) {
         job.error = ErrorText(L, -1);
         return 0;

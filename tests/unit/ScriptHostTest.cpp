@@ -301,3 +301,14 @@ TEST_F(ScriptReloadTest, RequiredModulesAreLoadedAgain) {
     // A module that is not a table: later requires see the new value, holders keep theirs.
     EXPECT_EQ(Eval("v .. require('Version')"), "12");
 }
+
+TEST_F(ScriptReloadTest, FilesWithoutTheirTableAssignAgain) {
+    // A shader defines functions in its environment, no table named like the file.
+    const std::string path =
+        WriteScript("Dusk.lua", "level = 1\nfunction Shade() return 'old' .. level end\n");
+    Ok("a = LoadEnvironment('" + path + "') Tovik[a].level = 5");
+    WriteScript("Dusk.lua", "function Shade() return 'new' .. (level or 'none') end\n");
+    EXPECT_EQ(Eval("select(1, Reload('" + path + "'))"), "1");
+    EXPECT_EQ(Eval("Tovik[a].Shade()"), "new5");
+    EXPECT_EQ(Eval("Tovik[a].Dusk"), "nil");
+}
