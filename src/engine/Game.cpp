@@ -13,6 +13,7 @@
 #include "core/GameTimer.h"
 #include "core/Loggy.h"
 #include "core/Platform.h"
+#include "core/RunProfile.h"
 #include "engine/DisplayOptions.h"
 #include "engine/DisplayWatch.h"
 #include "engine/ScriptApi.h"
@@ -72,6 +73,7 @@ int CollectWhileNoTickIsPending(lua_State* L) {
 Game::Game(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
 
 Game::~Game() {
+    WriteProfile();
     WatchDisplayConnection(nullptr);
     gui::SetModalInput(nullptr);
     // The input manager first, then the screen manager: in list order. Screens' Destroy handlers
@@ -310,8 +312,11 @@ void Game::Initialize() {
 
     CreateScriptHost(true);
     counterFrequency = gametimer::CounterFrequency();
-    for (const std::string& argument : arguments)
-        if (argument == "--watch") watching = true;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "--watch") watching = true;
+        if (arguments[i] == "--profile" && i + 1 < arguments.size()) profileFile = arguments[i + 1];
+        if (arguments[i].rfind("--profile=", 0) == 0) profileFile = arguments[i].substr(10);
+    }
     if (watching) {
         scriptWatch = std::make_unique<FileWatch>(absolutePath + "Content", ".lua");
         NoteForMaker("Watching the game's scripts: a saved script is run again.");
@@ -366,16 +371,41 @@ void Game::ReadClock() {
     clockStarted = true;
 }
 
+void Game::Mark(int part) {
+    if (profile) profile->Mark(static_cast<RunProfile::Part>(part));
+}
+
+void Game::WriteProfile() {
+    if (!profile) return;
+    const std::string text = profile->Report();
+    profile.reset();
+    // A relative path is taken from the game folder, as every path the engine opens.
+    const std::filesystem::path path = std::filesystem::path(profileFile).is_absolute()
+                                           ? std::filesystem::path(profileFile)
+                                           : core::PathOf(absolutePath + profileFile);
+    if (std::FILE* file = std::fopen(path.string().c_str(), "wb")) {
+        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        if (std::fclose(file) == 0 && written) {
+            NoteForMaker("Wrote the run's profile to " + profileFile + ".");
+            return;
+        }
+    }
+    NoteForMaker("Couldn't write the run's profile to " + profileFile + ".");
+}
+
 void Game::Run() {
     running = true;
     paused = false;
+    if (!profileFile.empty()) profile = std::make_unique<RunProfile>();
     do {
         if (watching) {
             RunWatchedPass();
             continue;
         }
         CollectUntilTick();
+        Mark(RunProfile::Collector);
         gametimer::WaitForTick();
+        Mark(RunProfile::Waiting);
         RunFrame();
     } while (running);
     if (frames) frames->Finish(framesRun);
@@ -386,7 +416,9 @@ void Game::Run() {
 void Game::RunWatchedPass() {
     try {
         if (!haltedBy) CollectUntilTick();
+        Mark(RunProfile::Collector);
         gametimer::WaitForTick();
+        Mark(RunProfile::Waiting);
         WatchScripts();
         if (haltedBy)
             RunHaltedPass();
@@ -598,8 +630,10 @@ void Game::CollectUntilTick() {
 
 void Game::RunFrame() {
     ReadClock();
-    for (auto& manager : managers)
+    for (auto& manager : managers) {
         manager->Update(true);
+        Mark(manager.get() == input ? RunProfile::Input : RunProfile::Screens);
+    }
     ++framesRun;
 
     // Quit test: the close box, or Escape in the input snapshot.
@@ -610,8 +644,10 @@ void Game::RunFrame() {
     if (input->KeyState(KEY_F12) == ButtonState::JustPressed) screenshotPending = true;
 
     script::CallScriptFunction(luaState, coreTable, "Update", true);
+    Mark(RunProfile::CoreUpdate);
     DrawFrame();
     ++frameCounter;
+    if (profile) profile->CountFrame();
 }
 
 void Game::DrawFrame() {
@@ -624,14 +660,19 @@ void Game::DrawFrame() {
     }
     script::CallScriptFunction(luaState, coreTable, "Draw", true, PushDoubleBuffer, &doubleBufferBox);
 
-    if (!screenBitmap) return; // a headless game draws only into its double buffer
+    if (!screenBitmap) { // a headless game draws only into its double buffer
+        Mark(RunProfile::Drawing);
+        return;
+    }
     if (!reloadError.empty()) DrawReloadError();
     char text[32];
     std::snprintf(text, sizeof text, "FPS: %d", frames ? frameRate : framesPerSecond.load());
     defaultFont->WriteLine(text, -1, doubleBuffer->Width() / 2, static_cast<int>(FontDrawType::Centered),
                            *doubleBuffer, 0, makecol(255, 255, 255));
     if (screenshotPending) SaveScreenshot();
+    Mark(RunProfile::Drawing);
     display.Present(doubleBuffer->Surface());
+    Mark(RunProfile::Window);
 }
 
 void Game::SaveScreenshot() {

@@ -20,6 +20,7 @@
 class Bitmap;
 class Controls;
 class FileWatch;
+class RunProfile;
 class Font;
 class FrameSource;
 class Input;
@@ -184,11 +185,15 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
     bool watching = false; // --watch
     std::unique_ptr<FileWatch> scriptWatch;
     std::int64_t lastScan = 0;
-    std::string reloadError;        // the last failed reload, shown over the game until fixed
-    std::string reloadErrorFile;    // the file that failed
-    std::exception_ptr haltedBy;    // the script error the game is paused on, if any
-    std::string haltText;           // what the error screen shows
-    bool restartFailed = false;     // the game script itself failed: going on means starting again
-    bool quitHalted = false;        // the player left the error screen with Escape
-    bool screenshotPending = false; // F12 in this frame's snapshot
+    std::string reloadError;             // the last failed reload, shown over the game until fixed
+    std::string reloadErrorFile;         // the file that failed
+    std::exception_ptr haltedBy;         // the script error the game is paused on, if any
+    std::string haltText;                // what the error screen shows
+    bool restartFailed = false;          // the game script itself failed: going on means starting again
+    bool quitHalted = false;             // the player left the error screen with Escape
+    bool screenshotPending = false;      // F12 in this frame's snapshot
+    std::string profileFile;             // --profile FILE
+    std::unique_ptr<RunProfile> profile; // while a run is profiled
+    void Mark(int part);
+    void WriteProfile();
 };
