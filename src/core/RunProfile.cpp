@@ -2,14 +2,35 @@
 
 #include <cstdio>
 
+namespace {
+const char* const names[RunProfile::partCount] = {"input",
+                                                  "screens (update)",
+                                                  "Core.Update (with stages and objects)",
+                                                  "drawing",
+                                                  "copy to the window",
+                                                  "collector",
+                                                  "waiting for the timer"};
+} // namespace
+
+const char* RunProfile::PartName(int part) {
+    return names[part];
+}
+
+void RunProfile::CountFrame() {
+    ++frames;
+    ++secondFrames;
+    if (last - secondStarted < std::chrono::seconds(1)) return;
+    for (int part = 0; part < partCount; ++part) {
+        lastSecond[part] = std::chrono::duration<double, std::milli>(second[part]).count() /
+                           static_cast<double>(secondFrames);
+        second[part] = {};
+    }
+    lastSecondFrames = secondFrames;
+    secondFrames = 0;
+    secondStarted = last;
+}
+
 std::string RunProfile::Report() const {
-    static const char* const names[partCount] = {"input",
-                                                 "screens (update)",
-                                                 "Core.Update (with stages and objects)",
-                                                 "drawing",
-                                                 "copy to the window",
-                                                 "collector",
-                                                 "waiting for the timer"};
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
     double sum = 0;
     for (const auto& part : spent)

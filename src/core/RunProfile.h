@@ -13,9 +13,16 @@ class RunProfile {
     void Mark(Part part) {
         const Clock::time_point now = Clock::now();
         spent[part] += now - last;
+        second[part] += now - last;
         last = now;
     }
-    void CountFrame() { ++frames; }
+    // Ends a frame; once a second has passed, the last second's parts are what PartsOfLastSecond
+    // gives.
+    void CountFrame();
+    static const char* PartName(int part);
+    // Milliseconds a frame each part took in the last whole second (zeros before it ends).
+    const std::array<double, partCount>& PartsOfLastSecond() const { return lastSecond; }
+    long long FramesOfLastSecond() const { return lastSecondFrames; }
     // The table of the parts, with the wall-clock time since construction to compare them with.
     std::string Report() const;
 
@@ -25,4 +32,9 @@ class RunProfile {
     Clock::time_point last;
     Clock::time_point started;
     long long frames = 0;
+    std::array<Clock::duration, partCount> second{};
+    Clock::time_point secondStarted = started;
+    long long secondFrames = 0;
+    std::array<double, partCount> lastSecond{};
+    long long lastSecondFrames = 0;
 };

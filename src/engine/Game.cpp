@@ -371,11 +371,39 @@ void Game::ReadClock() {
     clockStarted = true;
 }
 
+namespace {
+// A players' package shows the profiler only when the game's options say AllowProfiler = true.
+bool AllowsProfiler(const State* options) {
+    if (!options) return false;
+    const auto found = options->GetChildren().find("AllowProfiler");
+    if (found == options->GetChildren().end()) return false;
+    const auto* flag = dynamic_cast<const BooleanState*>(found->second.get());
+    return flag && flag->value;
+}
+} // namespace
+
 void Game::Mark(int part) {
     if (profile) profile->Mark(static_cast<RunProfile::Part>(part));
 }
 
+void Game::DrawProfileOverlay() {
+    const int lineHeight = defaultFont->Height() + 2;
+    const int top = 16, bottom = top + (RunProfile::partCount + 1) * lineHeight + 8;
+    rectfill(doubleBuffer->Surface(), 8, top, 400, bottom, makecol(0, 0, 64));
+    const int white = makecol(255, 255, 255);
+    char line[96];
+    std::snprintf(line, sizeof line, "last second: %lld frames, ms a frame", profile->FramesOfLastSecond());
+    defaultFont->WriteLine(line, -1, 14, static_cast<int>(FontDrawType::Left), *doubleBuffer, top + 4, white);
+    for (int part = 0; part < RunProfile::partCount; ++part) {
+        std::snprintf(line, sizeof line, "%-38s %7.3f", RunProfile::PartName(part),
+                      profile->PartsOfLastSecond()[part]);
+        defaultFont->WriteLine(line, -1, 14, static_cast<int>(FontDrawType::Left), *doubleBuffer,
+                               top + 4 + (part + 1) * lineHeight, white);
+    }
+}
+
 void Game::WriteProfile() {
+    if (profileFile.empty()) return;
     if (!profile) return;
     const std::string text = profile->Report();
     profile.reset();
@@ -396,7 +424,8 @@ void Game::WriteProfile() {
 void Game::Run() {
     running = true;
     paused = false;
-    if (!profileFile.empty()) profile = std::make_unique<RunProfile>();
+    overlayAllowed = watching || !profileFile.empty() || AllowsProfiler(options.get());
+    if (!profileFile.empty() || overlayAllowed) profile = std::make_unique<RunProfile>();
     do {
         if (watching) {
             RunWatchedPass();
@@ -642,6 +671,7 @@ void Game::RunFrame() {
 
     if (screenBitmap) ToggleFullScreenOnAltEnter();
     if (input->KeyState(KEY_F12) == ButtonState::JustPressed) screenshotPending = true;
+    if (overlayAllowed && input->KeyState(KEY_F10) == ButtonState::JustPressed) overlayShown = !overlayShown;
 
     script::CallScriptFunction(luaState, coreTable, "Update", true);
     Mark(RunProfile::CoreUpdate);
@@ -669,6 +699,7 @@ void Game::DrawFrame() {
     std::snprintf(text, sizeof text, "FPS: %d", frames ? frameRate : framesPerSecond.load());
     defaultFont->WriteLine(text, -1, doubleBuffer->Width() / 2, static_cast<int>(FontDrawType::Centered),
                            *doubleBuffer, 0, makecol(255, 255, 255));
+    if (overlayShown && profile) DrawProfileOverlay();
     if (screenshotPending) SaveScreenshot();
     Mark(RunProfile::Drawing);
     display.Present(doubleBuffer->Surface());

@@ -196,4 +196,7 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
     std::unique_ptr<RunProfile> profile; // while a run is profiled
     void Mark(int part);
     void WriteProfile();
+    bool overlayAllowed = false; // F10: with --watch or --profile, or the option AllowProfiler
+    bool overlayShown = false;
+    void DrawProfileOverlay();
 };

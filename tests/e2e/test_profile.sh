@@ -20,4 +20,26 @@ assert parts['drawing'] > 0 and parts['Core.Update \(with stages and objects\)']
 assert abs(total - float(wall)) <= 0.1 * float(wall), (total, wall)
 EOP
 then pass "the profile's parts add up to the run's time"; else fail "the profile is wrong"; fi
+
+# F10 shows the last second's parts over the picture while the run is profiled (or with --watch).
+cat > "$WORK/drive.sh" <<EOS
+"$GAME/tovik" --profile Logs/second.txt --quit-after 30 > "$WORK/stdout.txt" 2>&1 & pid=\$!
+for i in \$(seq 600); do grep -qF "Title screen up" "$GAME/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
+W=\$(timeout 20 xdotool search --sync --name '^Tovik\$' | head -1)
+xdotool windowfocus --sync "\$W"
+xdotool keydown F10
+for i in \$(seq 50); do
+    xwd -root -display "\$DISPLAY" | convert xwd:- -depth 8 rgb:"$WORK/shot.rgb"
+    python3 -c "import sys; d = open(sys.argv[1], 'rb').read(); i = (20 * 1024 + 396) * 3; sys.exit(0 if tuple(d[i:i + 3]) == (0, 0, 64) else 1)" "$WORK/shot.rgb" && break
+    sleep 0.2
+done
+xdotool keyup F10
+xdotool keydown Escape
+for i in \$(seq 300); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+xdotool keyup Escape
+wait \$pid
+EOS
+PATH="$WORK/bin:$PATH" timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || true
+check_shot "F10 shows the overlay with its text" \
+    'ok = pixel(396, 20) == (0, 0, 64) and count((255, 255, 255), 8, 16, 400, 120) > 300'
 finish
