@@ -2,9 +2,12 @@
 // test of a null pointer; on, a read of the steady clock and an addition.
 #include <benchmark/benchmark.h>
 
+#include <lua.hpp>
+
 #include <memory>
 
 #include "core/RunProfile.h"
+#include "script/ScriptSampler.h"
 
 namespace {
 
@@ -33,6 +36,20 @@ void ProfileOn(benchmark::State& state) {
     }
 }
 BENCHMARK(ProfileOn);
+
+// A script loop with and without the sampling hook of --profile.
+void ScriptLoop(benchmark::State& state) {
+    lua_State* L = luaL_newstate();
+    if (state.range(0)) script::StartSampling(L);
+    luaL_loadstring(L, "local t = {} for i = 1, 100000 do t[i % 64] = (t[i % 64] or 0) + i end");
+    const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : state) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+        lua_call(L, 0, 0);
+    }
+    lua_close(L);
+}
+BENCHMARK(ScriptLoop)->Arg(0)->Arg(1);
 
 } // namespace
 

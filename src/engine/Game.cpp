@@ -27,6 +27,7 @@
 #include "screens/Screeny.h"
 #include "script/Binding.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptSampler.h"
 #include "sound/Sample.h"
 #include "state/State.h"
 #include "world/Registration.h"
@@ -405,7 +406,17 @@ void Game::DrawProfileOverlay() {
 void Game::WriteProfile() {
     if (profileFile.empty()) return;
     if (!profile) return;
-    const std::string text = profile->Report();
+    std::string text = profile->Report();
+    const script::Samples samples = script::TakeSamples();
+    char line[64];
+    std::snprintf(line, sizeof line, "%lld samples, one every %d instructions", samples.total,
+                  script::sampleInstructions);
+    text += std::string("\nScript files by samples (") + line + "):\n";
+    for (std::size_t i = 0; i < samples.files.size() && i < 10; ++i)
+        text += "  " + std::to_string(samples.files[i].second) + "  " + samples.files[i].first + "\n";
+    text += "\nScript functions by samples:\n";
+    for (std::size_t i = 0; i < samples.functions.size() && i < 20; ++i)
+        text += "  " + std::to_string(samples.functions[i].second) + "  " + samples.functions[i].first + "\n";
     profile.reset();
     // A relative path is taken from the game folder, as every path the engine opens.
     const std::filesystem::path path = std::filesystem::path(profileFile).is_absolute()
@@ -426,6 +437,7 @@ void Game::Run() {
     paused = false;
     overlayAllowed = watching || !profileFile.empty() || AllowsProfiler(options.get());
     if (!profileFile.empty() || overlayAllowed) profile = std::make_unique<RunProfile>();
+    if (!profileFile.empty()) script::StartSampling(luaState);
     do {
         if (watching) {
             RunWatchedPass();
@@ -648,6 +660,7 @@ void Game::RestartGame() {
         restartFailed = true;
         return;
     }
+    if (!profileFile.empty()) script::StartSampling(luaState);
     StartGameScript();
 }
 

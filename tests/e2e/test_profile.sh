@@ -18,6 +18,11 @@ assert int(frames) > 10, frames
 # The demo's own drawing and scripts take time, and most of a frame is spent waiting.
 assert parts['drawing'] > 0 and parts['Core.Update \(with stages and objects\)'] > 0, parts
 assert abs(total - float(wall)) <= 0.1 * float(wall), (total, wall)
+# The demo's scripts were sampled: its own files and functions head the lists.
+samples = int(re.search(r'(\d+) samples, one every 1000 instructions', text).group(1))
+assert samples > 0, samples
+assert re.search(r'^  \d+  Content/Lua/\S+\.lua$', text, re.M), 'no script file'
+assert re.search(r'^  \d+  Content/Lua/\S+\.lua:\d+', text, re.M), 'no script function'
 EOP
 then pass "the profile's parts add up to the run's time"; else fail "the profile is wrong"; fi
 
