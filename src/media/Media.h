@@ -91,4 +91,9 @@ enum class ReportKind { Refused, Converted };
 using Reporter = std::function<void(const std::string& line, ReportKind kind)>;
 Reporter SetReporter(Reporter reporter);
 
+// Writes width x height pixels of three bytes (red, green, blue, rows from the top) as a PNG
+// file at `path`, which must not exist yet. On failure returns false with the reason in `why`
+// and leaves no file behind.
+bool WriteNewPng(const std::string& path, int width, int height, const std::uint8_t* rgb, std::string& why);
+
 } // namespace media
