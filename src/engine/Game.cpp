@@ -10,9 +10,11 @@
 #include <filesystem>
 
 #include "core/Exception.h"
+#include "core/FileWatch.h"
 #include "core/GameTimer.h"
 #include "core/Loggy.h"
 #include "core/Platform.h"
+#include "core/RunProfile.h"
 #include "engine/DisplayOptions.h"
 #include "engine/DisplayWatch.h"
 #include "engine/ScriptApi.h"
@@ -28,6 +30,7 @@
 #include "screens/Screeny.h"
 #include "script/Binding.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptSampler.h"
 #include "sound/Sample.h"
 #include "state/State.h"
 #include "world/Registration.h"
@@ -74,6 +77,7 @@ int CollectWhileNoTickIsPending(lua_State* L) {
 Game::Game(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
 
 Game::~Game() {
+    WriteProfile();
     WatchDisplayConnection(nullptr);
     gui::SetModalInput(nullptr);
     // The input manager first, then the screen manager: in list order. Screens' Destroy handlers
@@ -321,10 +325,32 @@ void Game::Initialize() {
         manager->Initialize();
 
     CreateScriptHost(true);
-    RunGameScript();
-
-    controls = LoadControls(absolutePath + "Data/Game/Controls.xml");
     counterFrequency = gametimer::CounterFrequency();
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "--watch") watching = true;
+        if (arguments[i] == "--profile" && i + 1 < arguments.size()) profileFile = arguments[i + 1];
+        if (arguments[i].rfind("--profile=", 0) == 0) profileFile = arguments[i].substr(10);
+    }
+    if (watching) {
+        scriptWatch = std::make_unique<FileWatch>(absolutePath + "Content", ".lua");
+        NoteForMaker("Watching the game's scripts: a saved script is run again.");
+    }
+    StartGameScript();
+}
+
+void Game::StartGameScript() {
+    if (!watching) {
+        RunGameScript();
+        controls = LoadControls(absolutePath + "Data/Game/Controls.xml");
+        return;
+    }
+    try {
+        RunGameScript();
+        controls = LoadControls(absolutePath + "Data/Game/Controls.xml");
+    } catch (const std::exception& error) {
+        Halt(error);
+        restartFailed = true;
+    }
 }
 
 void Game::RunGameScript() {
@@ -359,15 +385,296 @@ void Game::ReadClock() {
     clockStarted = true;
 }
 
+namespace {
+// A players' package shows the profiler only when the game's options say AllowProfiler = true.
+bool AllowsProfiler(const State* options) {
+    if (!options) return false;
+    const auto found = options->GetChildren().find("AllowProfiler");
+    if (found == options->GetChildren().end()) return false;
+    const auto* flag = dynamic_cast<const BooleanState*>(found->second.get());
+    return flag && flag->value;
+}
+} // namespace
+
+void Game::Mark(int part) {
+    if (profile) profile->Mark(static_cast<RunProfile::Part>(part));
+}
+
+void Game::DrawProfileOverlay() {
+    const int lineHeight = defaultFont->Height() + 2;
+    const int top = 16, bottom = top + (RunProfile::partCount + 1) * lineHeight + 8;
+    rectfill(doubleBuffer->Surface(), 8, top, 400, bottom, makecol(0, 0, 64));
+    const int white = makecol(255, 255, 255);
+    char line[96];
+    std::snprintf(line, sizeof line, "last second: %lld frames, ms a frame", profile->FramesOfLastSecond());
+    defaultFont->WriteLine(line, -1, 14, static_cast<int>(FontDrawType::Left), *doubleBuffer, top + 4, white);
+    for (int part = 0; part < RunProfile::partCount; ++part) {
+        std::snprintf(line, sizeof line, "%-38s %7.3f", RunProfile::PartName(part),
+                      profile->PartsOfLastSecond()[part]);
+        defaultFont->WriteLine(line, -1, 14, static_cast<int>(FontDrawType::Left), *doubleBuffer,
+                               top + 4 + (part + 1) * lineHeight, white);
+    }
+}
+
+void Game::WriteProfile() {
+    if (profileFile.empty()) return;
+    if (!profile) return;
+    std::string text = profile->Report();
+    const script::Samples samples = script::TakeSamples();
+    char line[64];
+    std::snprintf(line, sizeof line, "%lld samples, one every %d instructions", samples.total,
+                  script::sampleInstructions);
+    text += std::string("\nScript files by samples (") + line + "):\n";
+    for (std::size_t i = 0; i < samples.files.size() && i < 10; ++i)
+        text += "  " + std::to_string(samples.files[i].second) + "  " + samples.files[i].first + "\n";
+    text += "\nScript functions by samples:\n";
+    for (std::size_t i = 0; i < samples.functions.size() && i < 20; ++i)
+        text += "  " + std::to_string(samples.functions[i].second) + "  " + samples.functions[i].first + "\n";
+    profile.reset();
+    // A relative path is taken from the game folder, as every path the engine opens.
+    const std::filesystem::path path = std::filesystem::path(profileFile).is_absolute()
+                                           ? std::filesystem::path(profileFile)
+                                           : core::PathOf(absolutePath + profileFile);
+    if (std::FILE* file = std::fopen(path.string().c_str(), "wb")) {
+        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        if (std::fclose(file) == 0 && written) {
+            NoteForMaker("Wrote the run's profile to " + profileFile + ".");
+            return;
+        }
+    }
+    NoteForMaker("Couldn't write the run's profile to " + profileFile + ".");
+}
+
 void Game::Run() {
     running = true;
     paused = false;
+    overlayAllowed = watching || !profileFile.empty() || AllowsProfiler(options.get());
+    if (!profileFile.empty() || overlayAllowed) profile = std::make_unique<RunProfile>();
+    if (!profileFile.empty()) script::StartSampling(luaState);
     do {
+        if (watching) {
+            RunWatchedPass();
+            continue;
+        }
         CollectUntilTick();
+        Mark(RunProfile::Collector);
         gametimer::WaitForTick();
+        Mark(RunProfile::Waiting);
         RunFrame();
     } while (running);
     if (frames) frames->Finish(framesRun);
+    // Left from the error screen: the run ends as the failure would have ended it.
+    if (quitHalted && haltedBy) std::rethrow_exception(haltedBy);
+}
+
+void Game::RunWatchedPass() {
+    try {
+        if (!haltedBy) CollectUntilTick();
+        Mark(RunProfile::Collector);
+        gametimer::WaitForTick();
+        Mark(RunProfile::Waiting);
+        WatchScripts();
+        if (haltedBy)
+            RunHaltedPass();
+        else
+            RunFrame();
+    } catch (const DeadlyException&) {
+        throw; // the engine itself cannot go on: no error screen would show
+    } catch (const std::exception& error) {
+        Halt(error);
+    }
+}
+
+namespace {
+// Script errors name files by their whole paths; on the screen the game folder goes.
+std::string WithoutFolder(std::string text, const std::string& folder) {
+    if (folder.empty()) return text;
+    for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
+        text.erase(at, folder.size());
+    return text;
+}
+} // namespace
+
+void Game::NoteForMaker(const std::string& line) {
+    if (loggy) loggy->WriteNamed(line + "\n", "Debug");
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void Game::WatchScripts() {
+    const std::int64_t now = gametimer::CounterReading();
+    // A few scans a second: a saved file is running within a second, at the cost of a directory
+    // walk and a stat per script.
+    if (lastScan != 0 && now - lastScan < counterFrequency / 4) return;
+    lastScan = now;
+    const std::filesystem::path gameScript =
+        std::filesystem::path(absolutePath + "Content/Lua/Game/Game.lua").lexically_normal();
+    bool restart = false;
+    for (const std::string& path : scriptWatch->Changed()) {
+        if (std::filesystem::path(path).lexically_normal() == gameScript)
+            restart = true;
+        else
+            ReloadScript(path);
+    }
+    if (restart) RestartGame();
+}
+
+void Game::ReloadScript(const std::string& path) {
+    if (!luaState || restartFailed) return; // only a fixed Game.lua starts the game again
+    int reloaded = 0;
+    const std::string error = script::ReloadScriptFile(luaState, path, reloaded);
+    // Named from the game folder; the watch's paths use forward slashes on every system.
+    const std::string shown = std::filesystem::path(path)
+                                  .lexically_normal()
+                                  .lexically_relative(core::PathOf(absolutePath).lexically_normal())
+                                  .generic_string();
+    if (error.empty()) {
+        NoteForMaker("Reloaded " + shown + " (" + std::to_string(reloaded) + " running).");
+        if (reloadErrorFile == path) {
+            reloadError.clear();
+            reloadErrorFile.clear();
+        }
+        if (haltedBy) Resume();
+        return;
+    }
+    NoteForMaker("Couldn't reload " + shown + "; the old code runs on: " + error);
+    reloadError =
+        "Couldn't reload " + shown + "; the old code runs on.\n" + WithoutFolder(error, absolutePath);
+    reloadErrorFile = path;
+    if (haltedBy) haltText = reloadError;
+}
+
+void Game::Halt(const std::exception& error) {
+    haltedBy = std::current_exception();
+    restartFailed = false;
+    std::string traceback;
+    if (const auto* engineError = dynamic_cast<const Exception*>(&error)) {
+        haltText = engineError->Message() + " (" + engineError->Reason() + ")";
+        traceback = engineError->Traceback();
+    } else {
+        haltText = error.what();
+    }
+    NoteForMaker("Script error; the game is paused: " + haltText +
+                 (traceback.empty() ? "" : "\n" + traceback));
+    if (!traceback.empty()) haltText += "\n" + traceback;
+    haltText = WithoutFolder(haltText, absolutePath);
+}
+
+void Game::Resume() {
+    haltedBy = nullptr;
+    clockStarted = false; // the pause is not a frame's elapsed time
+    NoteForMaker("The game goes on.");
+}
+
+void Game::RunHaltedPass() {
+    input->Update(true);
+    const bool closing = frames ? frameCloseRequested : closeRequested.load();
+    if (closing || input->KeyDownInEitherSnapshot(KEY_ESC)) {
+        quitHalted = true;
+        running = false;
+        return;
+    }
+    if (input->KeyState(KEY_F5) == ButtonState::JustPressed) {
+        if (restartFailed)
+            RestartGame();
+        else
+            Resume();
+        if (!haltedBy) return;
+    }
+    DrawErrorScreen();
+}
+
+int Game::WriteWrapped(const std::string& text, int x, int y, int bottom, int colour) {
+    const int width = Display::pictureWidth - x - 8;
+    const int lineHeight = defaultFont->Height() + 2;
+    std::size_t start = 0;
+    while (start <= text.size() && y + lineHeight <= bottom) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t'))
+            line.replace(tab, 1, "    ");
+        // Each line broken at the last space that fits, or anywhere in a word too long to fit.
+        do {
+            std::size_t fits = line.size();
+            while (fits > 1 && defaultFont->Measure(line.substr(0, fits)) > width)
+                --fits;
+            if (fits < line.size()) {
+                const std::size_t space = line.rfind(' ', fits);
+                if (space != std::string::npos && space > 0) fits = space + 1;
+            }
+            defaultFont->WriteLine(line.substr(0, fits), -1, x, static_cast<int>(FontDrawType::Left),
+                                   *doubleBuffer, y, colour);
+            y += lineHeight;
+            line.erase(0, fits);
+        } while (!line.empty() && y + lineHeight <= bottom);
+        start = end + 1;
+    }
+    return y;
+}
+
+void Game::DrawErrorScreen() {
+    if (!screenBitmap) return;
+    clear_to_color(doubleBuffer->Surface(), makecol(48, 0, 0));
+    const int white = makecol(255, 255, 255);
+    const int footer = Display::pictureHeight - defaultFont->Height() - 10;
+    int y = WriteWrapped("Script error: the game is paused.", 8, 8, footer, makecol(255, 200, 80)) + 6;
+    WriteWrapped(haltText, 8, y, footer - 4, white);
+    WriteWrapped(restartFailed ? "Save a script to reload it, F5 to start again, Escape to quit."
+                               : "Save a script to reload it, F5 to go on, Escape to quit.",
+                 8, footer, Display::pictureHeight, makecol(255, 200, 80));
+    display.Present(doubleBuffer->Surface());
+}
+
+void Game::DrawReloadError() {
+    // Over the bottom of the picture, so the game that runs on stays in sight above it.
+    const int top = Display::pictureHeight - 8 * (defaultFont->Height() + 2) - 12;
+    rectfill(doubleBuffer->Surface(), 0, top, Display::pictureWidth - 1, Display::pictureHeight - 1,
+             makecol(48, 0, 0));
+    WriteWrapped(reloadError, 8, top + 6, Display::pictureHeight - 4, makecol(255, 255, 255));
+}
+
+void Game::RestartGame() {
+    NoteForMaker("Content/Lua/Game/Game.lua changed: the game starts again in a new script state.");
+    haltedBy = nullptr;
+    restartFailed = false;
+    reloadError.clear();
+    reloadErrorFile.clear();
+    SaveOptions();
+    gui::SetModalInput(nullptr);
+    // Torn down as at the end of a run: the managers in list order, then the state.
+    for (auto& manager : managers) {
+        if (manager.get() == input) input = nullptr;
+        if (manager.get() == screeny) screeny = nullptr;
+        manager.reset();
+    }
+    managers.clear();
+    controls.reset();
+    doubleBufferBox = LUA_NOREF;
+    if (luaState) script::CloseState(luaState);
+    luaState = nullptr;
+    idleCollector = script::IdleCollector();
+    objectRegistry.clear();
+    options.reset();
+    saveOptions = false;
+
+    CreateInputManager();
+    MapMouseToPicture();
+    if (frames) input->SetSource(frames.get());
+    gui::SetModalInput(this);
+    CreateScreenManager();
+    for (auto& manager : managers)
+        manager->Initialize();
+    clockStarted = false;
+    try {
+        CreateScriptHost(true);
+    } catch (const std::exception& error) {
+        Halt(error);
+        restartFailed = true;
+        return;
+    }
+    if (!profileFile.empty()) script::StartSampling(luaState);
+    StartGameScript();
 }
 
 void Game::CollectUntilTick() {
@@ -382,6 +689,7 @@ void Game::RunFrame() {
         manager->Update(true);
         // Before anything that reads input: screens' Update handlers run in the screen manager.
         if (manager.get() == input && screenBitmap) ToggleFullScreenOnAltEnter();
+        Mark(manager.get() == input ? RunProfile::Input : RunProfile::Screens);
     }
     ++framesRun;
 
@@ -389,9 +697,14 @@ void Game::RunFrame() {
     const bool closing = frames ? frameCloseRequested : closeRequested.load();
     if (closing || input->KeyDownInEitherSnapshot(KEY_ESC)) running = false;
 
+    if (input->KeyState(KEY_F12) == ButtonState::JustPressed) screenshotPending = true;
+    if (overlayAllowed && input->KeyState(KEY_F10) == ButtonState::JustPressed) overlayShown = !overlayShown;
+
     script::CallScriptFunction(luaState, coreTable, "Update", true);
+    Mark(RunProfile::CoreUpdate);
     DrawFrame();
     ++frameCounter;
+    if (profile) profile->CountFrame();
 }
 
 void Game::DrawFrame() {
@@ -404,14 +717,44 @@ void Game::DrawFrame() {
     }
     script::CallScriptFunction(luaState, coreTable, "Draw", true, PushDoubleBuffer, &doubleBufferBox);
 
-    if (!screenBitmap) return; // a headless game draws only into its double buffer
+    if (!screenBitmap) { // a headless game draws only into its double buffer
+        Mark(RunProfile::Drawing);
+        return;
+    }
+    if (!reloadError.empty()) DrawReloadError();
     if (gameInfo.showFrameRate) {
         char text[32];
         std::snprintf(text, sizeof text, "FPS: %d", frames ? frameRate : framesPerSecond.load());
         defaultFont->WriteLine(text, -1, doubleBuffer->Width() / 2, static_cast<int>(FontDrawType::Centered),
                                *doubleBuffer, 0, makecol(255, 255, 255));
     }
+    if (overlayShown && profile) DrawProfileOverlay();
+    if (screenshotPending) SaveScreenshot();
+    Mark(RunProfile::Drawing);
     display.Present(doubleBuffer->Surface());
+    Mark(RunProfile::Window);
+}
+
+void Game::SaveScreenshot() {
+    screenshotPending = false;
+    const int width = doubleBuffer->Width(), height = doubleBuffer->Height();
+    const std::vector<std::uint8_t> rgb = doubleBuffer->RgbPixels();
+    const std::string folder = absolutePath + "Screenshots/";
+    std::error_code ignored;
+    std::filesystem::create_directories(core::PathOf(folder), ignored);
+    std::string why = "no free number";
+    // The first free number; a number taken meanwhile by another run is skipped.
+    for (int number = 1; number <= 9999; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Screenshot-%04d.png", number);
+        if (std::filesystem::exists(core::PathOf(folder + name), ignored)) continue;
+        if (media::WriteNewPng(folder + name, width, height, rgb.data(), why)) {
+            NoteForMaker(std::string("Saved the screenshot Screenshots/") + name + ".");
+            return;
+        }
+        if (!std::filesystem::exists(core::PathOf(folder + name), ignored)) break;
+    }
+    NoteForMaker("Couldn't save a screenshot in Screenshots/: " + why);
 }
 
 void Game::OpenDisplay() {

@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@
 
 class Bitmap;
 class Controls;
+class FileWatch;
+class RunProfile;
 class Font;
 class FrameSource;
 class Input;
@@ -130,6 +133,30 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
     // Alt+Enter in this frame's snapshot switches between the window and full screen.
     void ToggleFullScreenOnAltEnter();
 
+    // Working on a game (--watch): the game's scripts are polled and changed ones run again;
+    // a script error pauses the game on a screen that shows it instead of ending the run.
+    void RunWatchedPass();
+    void WatchScripts();
+    void ReloadScript(const std::string& path);
+    // Game.lua changed: the game starts again in a new script state.
+    void RestartGame();
+    // Starts the game script and reads the controls; with --watch a failure halts on the error
+    // screen instead of propagating.
+    void StartGameScript();
+    // Pauses the game on the error screen; called in the handler of the failure.
+    void Halt(const std::exception& error);
+    void Resume();
+    void RunHaltedPass();
+    void DrawErrorScreen();
+    void DrawReloadError();
+    // Writes `text` from (x, y) wrapped to the picture's width, at most up to `bottom`; returns
+    // the y below the last line written.
+    int WriteWrapped(const std::string& text, int x, int y, int bottom, int colour);
+    // A line for the game maker: to Logs/Debug.log and the standard output.
+    void NoteForMaker(const std::string& line);
+    // Saves the picture as it goes to the window, as Screenshots/Screenshot-NNNN.png.
+    void SaveScreenshot();
+
     std::vector<std::unique_ptr<IManager>> managers;
     std::vector<std::string> arguments;
     std::string absolutePath;
@@ -163,4 +190,22 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
     int framesRun = 0;
     bool frameCloseRequested = false; // read through `frames`
     int frameRate = 0;                // read through `frames`
+
+    bool watching = false; // --watch
+    std::unique_ptr<FileWatch> scriptWatch;
+    std::int64_t lastScan = 0;
+    std::string reloadError;             // the last failed reload, shown over the game until fixed
+    std::string reloadErrorFile;         // the file that failed
+    std::exception_ptr haltedBy;         // the script error the game is paused on, if any
+    std::string haltText;                // what the error screen shows
+    bool restartFailed = false;          // the game script itself failed: going on means starting again
+    bool quitHalted = false;             // the player left the error screen with Escape
+    bool screenshotPending = false;      // F12 in this frame's snapshot
+    std::string profileFile;             // --profile FILE
+    std::unique_ptr<RunProfile> profile; // while a run is profiled
+    void Mark(int part);
+    void WriteProfile();
+    bool overlayAllowed = false; // F10: with --watch or --profile, or the option AllowProfiler
+    bool overlayShown = false;
+    void DrawProfileOverlay();
 };

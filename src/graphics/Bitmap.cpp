@@ -206,3 +206,17 @@ void Bitmap::DrawRectangle(const Clip& shape, int mode, int colour) {
 void Bitmap::ReadClipFromSurface() {
     clipping = {surface->cl, surface->ct, surface->cr - surface->cl - 1, surface->cb - surface->ct - 1};
 }
+
+std::vector<std::uint8_t> Bitmap::RgbPixels() const {
+    const int width = surface->w, height = surface->h, depth = bitmap_color_depth(surface);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    std::size_t at = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int colour = getpixel(surface, x, y);
+            rgb[at++] = static_cast<std::uint8_t>(getr_depth(depth, colour));
+            rgb[at++] = static_cast<std::uint8_t>(getg_depth(depth, colour));
+            rgb[at++] = static_cast<std::uint8_t>(getb_depth(depth, colour));
+        }
+    return rgb;
+}

@@ -1,7 +1,9 @@
 // A drawing surface: one library bitmap and the clipping rectangle last given to it.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Lifeline.h"
 
@@ -31,6 +33,9 @@ class Bitmap {
     ~Bitmap();
 
     BITMAP* Surface() const { return surface; }
+    // The pixels as three bytes each (red, green, blue), rows from the top: for screenshots and
+    // picture checks.
+    std::vector<std::uint8_t> RgbPixels() const;
     int Width() const;
     int Height() const;
     // The memory the pixels take.

@@ -94,4 +94,9 @@ Reporter SetReporter(Reporter reporter);
 // Sends "<path>: <what>" to the reporter, for other loaders that say what they refused or lacked.
 void ReportFile(const std::string& path, const std::string& what, ReportKind kind = ReportKind::Refused);
 
+// Writes width x height pixels of three bytes (red, green, blue, rows from the top) as a PNG
+// file at `path`, which must not exist yet. On failure returns false with the reason in `why`
+// and leaves no file behind.
+bool WriteNewPng(const std::string& path, int width, int height, const std::uint8_t* rgb, std::string& why);
+
 } // namespace media

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,6 +50,70 @@ bool ReadStamp(const std::string& path, FileStamp& stamp) {
 // The largest script file loaded.
 constexpr std::size_t maxScriptBytes = std::size_t{256} << 20;
 
+// Keeps the chunk on top of the stack in the cache table at `cache` under the file's stamp.
+void StoreChunk(lua_State* L, int cache, const std::string& path, const FileStamp& stamp) {
+    lua_createtable(L, 2, 0);
+    lua_pushvalue(L, -2);
+    lua_rawseti(L, -2, 1);
+    lua_pushlstring(L, reinterpret_cast<const char*>(&stamp), sizeof stamp);
+    lua_rawseti(L, -2, 2);
+    lua_pushlstring(L, path.data(), path.size());
+    lua_insert(L, -2);
+    lua_rawset(L, cache);
+}
+
+// Pushes the registry table `key`, made when missing.
+int PushRegistryTable(lua_State* L, const char* key) {
+    lua_getfield(L, LUA_REGISTRYINDEX, key);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, key);
+    }
+    return lua_gettop(L);
+}
+
+// The live environments of each script file: path -> {reference = true}, and reference -> path.
+const char* const liveByPathKey = "tovik.live";
+const char* const livePathKey = "tovik.livepath";
+
+void RememberLiveEnvironment(lua_State* L, const std::string& path, int reference) {
+    StackGuard guard(L);
+    const int byPath = PushRegistryTable(L, liveByPathKey);
+    lua_pushlstring(L, path.data(), path.size());
+    lua_rawget(L, byPath);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlstring(L, path.data(), path.size());
+        lua_pushvalue(L, -2);
+        lua_rawset(L, byPath);
+    }
+    lua_pushboolean(L, 1);
+    lua_rawseti(L, -2, reference);
+    const int paths = PushRegistryTable(L, livePathKey);
+    lua_pushlstring(L, path.data(), path.size());
+    lua_rawseti(L, paths, reference);
+}
+
+void ForgetLiveEnvironment(lua_State* L, int reference) {
+    StackGuard guard(L);
+    const int paths = PushRegistryTable(L, livePathKey);
+    lua_rawgeti(L, paths, reference);
+    if (lua_type(L, -1) == LUA_TSTRING) {
+        const int byPath = PushRegistryTable(L, liveByPathKey);
+        lua_pushvalue(L, -2);
+        lua_rawget(L, byPath);
+        if (lua_istable(L, -1)) {
+            lua_pushnil(L);
+            lua_rawseti(L, -2, reference);
+        }
+    }
+    lua_pushnil(L);
+    lua_rawseti(L, paths, reference);
+}
+
 // Pushes the compiled chunk of the file: the cached one while the file is unchanged on disk,
 // otherwise a new compilation, which replaces the cached one. Raises the loader's error.
 void PushCompiledChunk(lua_State* L, const std::string& path) {
@@ -58,14 +123,7 @@ void PushCompiledChunk(lua_State* L, const std::string& path) {
         if (LoadScriptFile(L, path) != 0) lua_error(L);
         return;
     }
-    lua_getfield(L, LUA_REGISTRYINDEX, chunkCacheKey);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setfield(L, LUA_REGISTRYINDEX, chunkCacheKey);
-    }
-    const int cache = lua_gettop(L);
+    const int cache = PushRegistryTable(L, chunkCacheKey);
     lua_pushlstring(L, path.data(), path.size());
     lua_rawget(L, cache);
     if (lua_istable(L, -1)) {
@@ -86,14 +144,7 @@ void PushCompiledChunk(lua_State* L, const std::string& path) {
     lua_pop(L, 1);
 
     if (LoadScriptFile(L, path) != 0) lua_error(L);
-    lua_createtable(L, 2, 0);
-    lua_pushvalue(L, -2);
-    lua_rawseti(L, -2, 1);
-    lua_pushlstring(L, reinterpret_cast<const char*>(&stamp), sizeof stamp);
-    lua_rawseti(L, -2, 2);
-    lua_pushlstring(L, path.data(), path.size());
-    lua_insert(L, -2);
-    lua_rawset(L, cache);
+    StoreChunk(L, cache, path, stamp);
     lua_remove(L, cache);
 }
 
@@ -343,11 +394,13 @@ int LoadScriptEnvironment(lua_State* L, const std::string& path) {
     if (!lua_istable(L, -1)) luaL_error(L, "the global table is not a table");
     lua_pushvalue(L, environment);
     lua_rawseti(L, -2, reference);
+    RememberLiveEnvironment(L, path, reference);
     return reference;
 }
 
 void ReleaseScriptEnvironment(lua_State* L, int reference) {
     StackGuard guard(L);
+    ForgetLiveEnvironment(L, reference);
     lua_getglobal(L, "Tovik");
     // A script that replaced Tovik has lost its environments already; there is nothing to free.
     if (lua_istable(L, -1)) luaL_unref(L, -1, reference);
@@ -419,6 +472,228 @@ bool CallScriptFunction(lua_State* L, const ScriptTarget& target, const char* na
     if (pushArguments) arguments += pushArguments(L, context);
     if (ProtectedCall(L, arguments, 0) != 0) ThrowCallFailure(L, guard.top);
     return true;
+}
+
+namespace {
+struct ReloadJob {
+    std::string path;
+    std::string error;
+    int reloaded = 0;
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+    return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+}
+
+// Gives the table at `old` what the table at `fresh` defines: its functions replace the old
+// ones, its other fields are added where the old table has none, and the old table's functions
+// that the new one lacks go. Raw reads and writes only.
+void MergeTable(lua_State* L, int old, int fresh) {
+    lua_newtable(L); // the old table's functions that the new one lacks
+    const int gone = lua_gettop(L);
+    int goneCount = 0;
+    lua_pushnil(L);
+    while (lua_next(L, old) != 0) {
+        const bool function = lua_isfunction(L, -1);
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_rawget(L, fresh);
+        const bool vanished = lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (vanished && function) {
+            lua_pushvalue(L, -1);
+            lua_rawseti(L, gone, ++goneCount);
+        }
+    }
+    // The removals after the walk: a table may not gain or lose keys while lua_next walks it.
+    for (int i = 1; i <= goneCount; ++i) {
+        lua_rawgeti(L, gone, i);
+        lua_pushnil(L);
+        lua_rawset(L, old);
+    }
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    while (lua_next(L, fresh) != 0) {
+        bool take = lua_isfunction(L, -1);
+        if (!take) {
+            lua_pushvalue(L, -2);
+            lua_rawget(L, old);
+            take = lua_isnil(L, -1);
+            lua_pop(L, 1);
+        }
+        if (take) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, old);
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+}
+
+// The file that `require(name)` loads from package.path, if any.
+std::string ModuleFile(const std::string& name, const std::string& templates) {
+    std::string file = name;
+    for (char& c : file)
+        if (c == '.') c = '/';
+    std::size_t start = 0;
+    while (start <= templates.size()) {
+        std::size_t end = templates.find(';', start);
+        if (end == std::string::npos) end = templates.size();
+        std::string candidate = templates.substr(start, end - start);
+        for (std::size_t at = candidate.find('?'); at != std::string::npos;
+             at = candidate.find('?', at + file.size()))
+            candidate.replace(at, 1, file);
+        struct stat info {};
+        if (!candidate.empty() && ::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+void NoteFailure(ReloadJob& job, lua_State* L) {
+    if (!job.error.empty()) return;
+    job.error = ErrorText(L, -1);
+    if (!LastTraceback().empty()) job.error += "\n" + LastTraceback();
+}
+
+void ReloadEnvironments(lua_State* L, ReloadJob& job, int chunk) {
+    std::vector<int> references;
+    const int byPath = PushRegistryTable(L, liveByPathKey);
+    lua_pushnil(L);
+    while (lua_next(L, byPath) != 0) {
+        size_t length = 0;
+        const char* key = lua_type(L, -2) == LUA_TSTRING ? lua_tolstring(L, -2, &length) : nullptr;
+        if (key && lua_istable(L, -1) && SameFile(std::string(key, length), job.path)) {
+            lua_pushnil(L);
+            while (lua_next(L, -2) != 0) {
+                if (lua_type(L, -2) == LUA_TNUMBER)
+                    references.push_back(static_cast<int>(lua_tointeger(L, -2)));
+                lua_pop(L, 1);
+            }
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+
+    const std::string name = ScriptNameFromPath(job.path);
+    for (int reference : references) {
+        StackGuard guard(L);
+        PushEnvironment(L, reference);
+        const int environment = lua_gettop(L);
+        if (!lua_istable(L, environment)) continue;
+        lua_pushlstring(L, name.data(), name.size());
+        lua_rawget(L, environment);
+        const int old = lua_gettop(L);
+        lua_getfenv(L, chunk);
+        const int previous = lua_gettop(L);
+        lua_pushvalue(L, environment);
+        lua_setfenv(L, chunk);
+        lua_pushvalue(L, chunk);
+        const int status = ProtectedCall(L, 0, 0);
+        lua_pushvalue(L, previous);
+        lua_setfenv(L, chunk);
+        if (status != 0) {
+            NoteFailure(job, L);
+            lua_pop(L, 1);
+        } else {
+            ++job.reloaded;
+        }
+        lua_pushlstring(L, name.data(), name.size());
+        lua_rawget(L, environment);
+        const int fresh = lua_gettop(L);
+        // A failed run leaves the old table as it was: the old code runs on.
+        if (status == 0 && lua_istable(L, old) && lua_istable(L, fresh) && !lua_rawequal(L, old, fresh))
+            MergeTable(L, old, fresh);
+        if (!lua_isnil(L, old)) {
+            // The instance's table stays the one the engine and other scripts hold.
+            lua_pushlstring(L, name.data(), name.size());
+            lua_pushvalue(L, old);
+            lua_rawset(L, environment);
+        }
+    }
+}
+
+void ReloadModules(lua_State* L, ReloadJob& job) {
+    lua_getfield(L, LUA_GLOBALSINDEX, LUA_LOADLIBNAME);
+    if (!lua_istable(L, -1)) return;
+    const int package = lua_gettop(L);
+    lua_getfield(L, package, "path");
+    const std::string templates = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
+    lua_getfield(L, package, "loaded");
+    if (!lua_istable(L, -1)) return;
+    const int loaded = lua_gettop(L);
+    std::vector<std::string> names;
+    lua_pushnil(L);
+    while (lua_next(L, loaded) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING) {
+            size_t length = 0;
+            const char* key = lua_tolstring(L, -2, &length);
+            names.emplace_back(key, length);
+        }
+        lua_pop(L, 1);
+    }
+    for (const std::string& name : names) {
+        const std::string file = ModuleFile(name, templates);
+        if (file.empty() || !SameFile(file, job.path)) continue;
+        StackGuard guard(L);
+        lua_pushlstring(L, name.data(), name.size());
+        lua_rawget(L, loaded);
+        const int old = lua_gettop(L);
+        if (LoadScriptFile(L, file) != 0) {
+            NoteFailure(job, L);
+            continue;
+        }
+        lua_pushlstring(L, name.data(), name.size());
+        if (ProtectedCall(L, 1, 1) != 0) {
+            NoteFailure(job, L);
+            continue;
+        }
+        const int fresh = lua_gettop(L);
+        if (lua_isnil(L, fresh)) continue; // a module that sets package.loaded itself keeps what it set
+        if (lua_istable(L, old) && lua_istable(L, fresh) && !lua_rawequal(L, old, fresh)) {
+            MergeTable(L, old, fresh);
+        } else {
+            lua_pushlstring(L, name.data(), name.size());
+            lua_pushvalue(L, fresh);
+            lua_rawset(L, loaded);
+        }
+        ++job.reloaded;
+    }
+}
+
+int ReloadProtected(lua_State* L) {
+    ReloadJob& job = *static_cast<ReloadJob*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    // Room for the walks below and the merges nested in them: more than a C function starts with.
+    luaL_checkstack(L, 64, "reloading a script");
+    if (LoadScriptFile(L, job.path) != 0) {
+        job.error = ErrorText(L, -1);
+        return 0;
+    }
+    const int chunk = lua_gettop(L);
+    FileStamp stamp;
+    if (chunkCacheEnabled && ReadStamp(job.path, stamp)) {
+        const int cache = PushRegistryTable(L, chunkCacheKey);
+        lua_pushvalue(L, chunk);
+        StoreChunk(L, cache, job.path, stamp);
+        lua_settop(L, chunk);
+    }
+    ReloadEnvironments(L, job, chunk);
+    ReloadModules(L, job);
+    return 0;
+}
+} // namespace
+
+std::string ReloadScriptFile(lua_State* L, const std::string& path, int& reloaded) {
+    ReloadJob job{path, {}, 0};
+    if (lua_cpcall(L, ReloadProtected, &job) != 0) {
+        if (job.error.empty()) job.error = ErrorText(L, -1);
+        lua_pop(L, 1);
+    }
+    reloaded = job.reloaded;
+    return job.error;
 }
 
 } // namespace script

@@ -40,6 +40,23 @@ int LoadScriptFile(lua_State* L, const std::string& path);
 // Pushes the environment `Tovik[reference]`; a `Tovik` that is not a table fails as an index.
 void PushEnvironment(lua_State* L, int reference);
 void ReleaseScriptEnvironment(lua_State* L, int reference);
+
+// Live reload. Runs the changed script file again, in protected mode, and returns what failed
+// ("" when nothing did); a file that fails to compile changes nothing, so the old code runs on.
+// - Every live environment made from the file runs the new chunk again (a run that fails
+//   leaves the table named like the file untouched, though what it assigned before failing stays). The table
+//   named like the file keeps its identity and its fields: the new table's functions replace the old ones,
+//   its other fields are added where the old table has none, and functions the new file no longer defines are
+//   removed. Everything else the file assigns is assigned again.
+// - A module that `require` loaded from the file is loaded again. When the old and the new
+//   module are both tables, the old table takes the new one's fields as above and stays in
+//   package.loaded, so every holder of it sees the new functions (which reach the module's
+//   fields through `self` or the table they are given; a function that names the module by a
+//   local of its file reaches the new copy); otherwise only later `require` calls see the new
+//   value.
+// - The compiled-chunk cache holds the new chunk.
+// Returns how many environments and modules took the new code through `reloaded`.
+std::string ReloadScriptFile(lua_State* L, const std::string& path, int& reloaded);
 std::string ScriptNameFromPath(const std::string& path);
 
 // Puts `folder`?.lua and `folder`?/init.lua first in package.path, so `require` finds the game's

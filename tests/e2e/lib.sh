@@ -24,6 +24,44 @@ exit 101
 EOS
 chmod +x "$WORK/bin/xmessage"
 
+# xvfb-run -a takes the first display number without a lock file, and runs started at the same
+# moment by sessions side by side can take the same one. This stand-in, first in the PATH the
+# tests give, takes the same "-a -s ARGUMENTS COMMAND...", starts the server on a number drawn at
+# random from thousands (another when the server cannot have it) and runs COMMAND once the server
+# takes clients.
+cat > "$WORK/bin/xvfb-run" <<'EOS'
+#!/bin/bash
+arguments=
+while [ $# -gt 0 ]; do
+    case $1 in
+    -a) shift ;;
+    -s) arguments=$2; shift 2 ;;
+    *) break ;;
+    esac
+done
+ready=$(mktemp)
+server=
+trap '[ -n "$server" ] && { kill $server 2>/dev/null; wait $server 2>/dev/null; }; rm -f "$ready" "$ready.log"' EXIT
+trap 'exit 143' TERM INT
+number=
+for _ in $(seq 20); do
+    candidate=$((1000 + RANDOM))
+    [ -e "/tmp/.X$candidate-lock" ] || [ -e "/tmp/.X11-unix/X$candidate" ] && continue
+    : > "$ready"
+    Xvfb ":$candidate" -displayfd 3 -nolisten tcp $arguments 3> "$ready" 2> "$ready.log" &
+    server=$!
+    # The server writes its number once it takes clients, or ends when it cannot have it.
+    while kill -0 $server 2>/dev/null && [ -z "$(tr -dc 0-9 < "$ready")" ]; do sleep 0.05; done
+    number=$(tr -dc 0-9 < "$ready")
+    [ -n "$number" ] && break
+    wait $server 2>/dev/null
+    server=
+done
+[ -n "$number" ] || { echo "xvfb-run: Xvfb did not start:" >&2; cat "$ready.log" >&2; exit 1; }
+DISPLAY=":$number" "$@"
+EOS
+chmod +x "$WORK/bin/xvfb-run"
+
 # The folder of the engine's tools (tovik-test, tovik-data): the build's.
 TOOLS=$(cd "$SOURCE_GAME_DIR/.." && pwd)
 
@@ -39,6 +77,40 @@ GAME_PRELUDE='Tovik = {}
 Utilities = {}
 function Utilities.DuplicateGlobalTable() local t = {} for k, v in pairs(_G) do t[k] = v end return t end
 '
+
+# key_watch_lua NAME...: Lua to put before a game script. Whenever one of the script's KeyState
+# calls, or a State call of a keyboard control, finds Key.NAME changed since the call before, it
+# writes "NAME seen down" or "NAME seen up" to Debug.log, so a driver can wait until the game saw
+# a key let go before pressing it again (a release and a press between two frames read as the
+# key held all along).
+key_watch_lua() {
+    local names="" name
+    for name in "$@"; do names="$names[Key.$name] = \"$name\", "; done
+    cat <<EOL
+do
+    local names, down = { $names}, {}
+    local function Watch(code, state)
+        local name = names[code]
+        if name then
+            local nowDown = state == ButtonState.JustPressed or state == ButtonState.Pressed
+            if nowDown ~= (down[code] or false) then
+                down[code] = nowDown
+                Game.Loggy:Write(1, name .. (nowDown and " seen down\n" or " seen up\n"))
+            end
+        end
+        return state
+    end
+    local registry = debug.getregistry()
+    local keyState, controlState = registry.Input.KeyState, registry.Control.State
+    registry.Input.KeyState = function(input, code, ...) return Watch(code, keyState(input, code, ...)) end
+    registry.Control.State = function(control, ...)
+        local state = controlState(control, ...)
+        if control.Type == ControlType.Keyboard then Watch(control.Button, state) end
+        return state
+    end
+end
+EOL
+}
 
 # Runs the game (extra arguments are passed on) under Xvfb; sets EXIT. XVFB_DEPTH picks the depth,
 # XVFB_SIZE the screen's size (1024x768), RUN_TIMEOUT the seconds after which the run is stopped (60).
@@ -60,8 +132,13 @@ fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
 skipped_under_wine() { [ -n "${WINE_MODE:-}" ] && echo "skipped under Wine: $1"; }
 pass() { echo "ok: $*"; }
 
+# expect_exit CODE: the run ended with CODE; otherwise what it printed and its message box are shown.
 expect_exit() {
-    if [ "$EXIT" -eq "$1" ]; then pass "exit code $1"; else fail "exit code $EXIT, expected $1"; fi
+    if [ "$EXIT" -eq "$1" ]; then pass "exit code $1"; else
+        fail "exit code $EXIT, expected $1"
+        echo "--- its output:"; tail -20 "$WORK/stdout.txt" 2>/dev/null
+        [ -s "$WORK/xmessage.txt" ] && { echo "--- its message box:"; cat "$WORK/xmessage.txt"; }
+    fi
 }
 
 # expect_log FILE TEXT: the log contains TEXT (fixed string, may span lines).
@@ -128,35 +205,39 @@ EOP
     then pass "$file is exactly the expected lines"; else fail "$file is not exactly the expected lines"; cat "$GAME/Logs/$file"; fi
 }
 
-# run_game_with_shot TEXT DELAY [ARGUMENT...]: runs the game under Xvfb; once Script.log contains
-# TEXT, waits DELAY seconds and takes a screenshot into $WORK/shot.rgb (raw RGB, 1024 x 768).
-# Sets EXIT.
+# run_game_with_shot TEXT CHECK [ARGUMENT...]: runs the game under Xvfb; once Script.log has a
+# line with TEXT, takes screenshots until one passes CHECK (Python, see shot.py below), keeps it in
+# $WORK/shot.rgb (raw RGB, 1024 x 768) for check_shot, and ends the game by holding Escape. Sets
+# EXIT.
 run_game_with_shot() {
     EXIT=0
-    local text=$1 delay=$2
+    local text=$1
+    export SHOT_CHECK=$2
     shift 2
     cat > "$WORK/shoot.sh" <<EOF2
 "$GAME/tovik" $* & pid=\$!
-for i in \$(seq 200); do grep -qF "$text" "$GAME/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
-sleep $delay
-xwd -root -display "\$DISPLAY" | convert xwd:- -depth 8 rgb:"$WORK/shot.rgb"
+source "$WORK/waits.sh"
+if focus_game; then
+    await "$text" && shoot_until shot "\$SHOT_CHECK"
+    hold_until_exit Escape
+fi
 wait \$pid
 echo \$? > "$WORK/exit-code"
 EOF2
     rm -f "$WORK/shot.rgb"
-    PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/shoot.sh" \
+    PATH="$WORK/bin:$PATH" timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/shoot.sh" \
         > "$WORK/stdout.txt" 2>&1 || EXIT=$?
     # The game's own exit code, whatever xvfb-run's clean-up does (see run_game).
     if [ -s "$WORK/exit-code" ]; then EXIT=$(cat "$WORK/exit-code"); fi
     rm -f "$WORK/exit-code"
 }
 
-# check_shot NAME PYTHON: runs PYTHON with `pixel(x, y)` giving (r, g, b) of the screenshot and
-# `box(colour, x0, y0, x1, y1)` giving the bounding box (left, top, right, bottom) and count of
-# the pixels of that colour inside the inclusive area, and `count(colour, x0, y0, x1, y1)` giving
-# the count alone; the code sets `ok`.
-check_shot() {
-    if python3 - "$WORK/shot.rgb" "$2" <<'EOP'
+# The picture check shared by check_shot and the drivers' shoot_until: python3 shot.py FILE CODE
+# runs CODE with `pixel(x, y)` giving (r, g, b) of the raw RGB 1024 x 768 screenshot FILE,
+# `box(colour, x0, y0, x1, y1)` giving the bounding box (left, top, right, bottom) and count of the
+# pixels of that colour inside the inclusive area, and `count(colour, x0, y0, x1, y1)` giving the
+# count alone; the code sets `ok`.
+cat > "$WORK/shot.py" <<'EOP'
 import sys
 data = open(sys.argv[1], 'rb').read()
 assert len(data) == 1024 * 768 * 3, len(data)
@@ -178,5 +259,90 @@ if not ok:
     print("  check failed: " + sys.argv[2].strip().splitlines()[-1])
 sys.exit(0 if ok else 1)
 EOP
-    then pass "$1"; else fail "$1"; fi
+
+# check_shot NAME PYTHON: checks $WORK/shot.rgb with PYTHON (see shot.py above).
+check_shot() {
+    if python3 "$WORK/shot.py" "$WORK/shot.rgb" "$2"; then pass "$1"; else fail "$1"; fi
 }
+
+# Helpers for the scripts that drive a running game inside the display: `source "$WORK/waits.sh"`
+# after starting the game in the background with its process id in `pid`. Every wait ends as soon
+# as its condition holds; its bound (WAIT_SECONDS, 60) only stops a broken run, and a wait also
+# ends when the game has ended. A wait that gives up says so on standard error and is false.
+{
+    echo "LOGS='$GAME/Logs'"
+    echo "WORK='$WORK'"
+    cat <<'EOS'
+game_alive() { [ -z "${pid:-}" ] || kill -0 "$pid" 2>/dev/null; }
+# until_true WHAT COMMAND...: runs COMMAND every tenth of a second until it succeeds.
+until_true() {
+    local what=$1 i
+    shift
+    for i in $(seq $((${WAIT_SECONDS:-60} * 10))); do
+        "$@" && return 0
+        game_alive || { echo "the game ended before: $what" >&2; return 1; }
+        sleep 0.1
+    done
+    echo "gave up waiting for: $what" >&2
+    return 1
+}
+# Logs are read without the CR that Windows lines end with.
+log_has() { tr -d '\r' 2>/dev/null < "$LOGS/${2:-Script.log}" | grep -q -- "$1"; }
+log_count_reaches() { [ "$(tr -d '\r' 2>/dev/null < "$LOGS/${3:-Script.log}" | grep -c -- "$2")" -ge "$1" ]; }
+# await PATTERN [LOG]: until LOG (Script.log) has a line matching PATTERN (grep's basic regex).
+await() { until_true "$1 in ${2:-Script.log}" log_has "$1" "${2:-Script.log}"; }
+# await_count N PATTERN [LOG]: until N lines of LOG match PATTERN.
+await_count() { until_true "$1 lines of $2 in ${3:-Script.log}" log_count_reaches "$1" "$2" "${3:-Script.log}"; }
+# hold_until KEY PATTERN [LOG]: holds KEY down until the game logs what it did with it.
+hold_until() {
+    xdotool keydown "$1"
+    await "$2" "${3:-Script.log}"
+    local seen=$?
+    xdotool keyup "$1"
+    return $seen
+}
+# hold_until_count KEY N PATTERN [LOG]: holds KEY down until N lines of LOG match PATTERN.
+hold_until_count() {
+    xdotool keydown "$1"
+    await_count "$2" "$3" "${4:-Script.log}"
+    local seen=$?
+    xdotool keyup "$1"
+    return $seen
+}
+# await_exit: until the game has ended.
+await_exit() {
+    local i
+    for i in $(seq $((${WAIT_SECONDS:-60} * 10))); do game_alive || return 0; sleep 0.1; done
+    echo "gave up waiting for the end of the game" >&2
+    return 1
+}
+# hold_until_exit KEY: holds KEY (Escape, say) until the game has ended.
+hold_until_exit() {
+    xdotool keydown "$1"
+    await_exit
+    local ended=$?
+    xdotool keyup "$1"
+    return $ended
+}
+game_window_shown() { W=$(xdotool search --onlyvisible --name '^Tovik$' 2>/dev/null | head -1); [ -n "$W" ]; }
+# focus_game: waits until the game runs its frames, then until its window is shown, puts the
+# pointer over it (at POINTER, "320 240" unless set) and the keyboard's focus on it, so that the
+# first key is seen. Sets W. The window is looked for only once the game has started: while a
+# client listed the windows during the library's set-up, that set-up failed now and then
+# ("Allegro couldn't be initialized"; cause inside the library not found).
+focus_game() {
+    await "^Running game\.\.\.$" Tovik.log || return 1
+    until_true "the game's window" game_window_shown || return 1
+    xdotool mousemove ${POINTER:-320 240}
+    # Focusing a window the server has not mapped yet fails (BadMatch): try again until it holds.
+    until_true "the keyboard focus on the window" xdotool windowfocus --sync "$W" 2>/dev/null
+}
+# shoot_until NAME PYTHON: takes screenshots until one passes the check PYTHON (see shot.py) and
+# keeps it as $WORK/NAME.rgb; false, with the last picture kept, when none did.
+shot_passes() {
+    xwd -root -display "$DISPLAY" 2>/dev/null | convert xwd:- -depth 8 rgb:"$WORK/$1.rgb" 2>/dev/null &&
+        python3 "$WORK/shot.py" "$WORK/$1.rgb" "$2" > /dev/null
+}
+shoot_until() { until_true "a picture for $1" shot_passes "$1" "$2"; }
+EOS
+} > "$WORK/waits.sh"

@@ -68,6 +68,8 @@ do
     end
 end
 EOF
+    # The driver waits until the game saw P let go between the pause and the resume.
+    key_watch_lua P
     cat "$SOURCE_GAME_DIR/Content/Lua/Game/Game.lua"
 } > "$GAME/Content/Lua/Game/Game.lua"
 
@@ -75,23 +77,17 @@ EOF
 # frames meanwhile still sees each press; the waits end early, their bounds only stop a broken run.
 cat > "$WORK/drive.sh" <<EOS2
 "$GAME/tovik" --quit-after 90 > "$WORK/stdout.txt" 2>&1 & pid=\$!
-LOG="$GAME/Logs/Script.log"
-await() { for i in \$(seq 600); do grep -q "\$1" "\$LOG" 2>/dev/null && return 0; kill -0 \$pid 2>/dev/null || return 1; sleep 0.1; done; return 1; }
-hold_until() { xdotool keydown "\$1"; await "\$2"; xdotool keyup "\$1"; }
-W=\$(timeout 20 xdotool search --sync --name '^Tovik\$' | head -1)
-if [ -n "\$W" ]; then
-    xdotool mousemove 320 240
-    xdotool windowfocus --sync "\$W"
+source "$WORK/waits.sh"
+if focus_game; then
     await "Title screen up"
     hold_until Return "Title screen closed"
     hold_until Right "Flower picked"
     hold_until F2 "Options menu open"
     hold_until o "Options menu closed"
     hold_until p "^Paused"
+    await "^P seen up" Debug.log
     hold_until p "^Resumed"
-    xdotool keydown Escape
-    for i in \$(seq 300); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
-    xdotool keyup Escape
+    hold_until_exit Escape
 fi
 wait \$pid
 echo \$? > "$WORK/exit-code"

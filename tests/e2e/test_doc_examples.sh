@@ -108,6 +108,7 @@ while IFS= read -r command; do
     case "$key" in
     "make run") echo "not run: $key: builds and plays the demo in a window (test_demo_play.sh plays it)" ;;
     "make test") echo "not run: $key: runs every test, this one included" ;;
+    "./tovik --watch") echo "not run: $key: plays until the player quits (test_watch.sh drives it)" ;;
     "./tovik --scale 2" | "./tovik --fullscreen")
         echo "not run: $key: plays until the player quits (test_display_options.sh runs both)" ;;
     "make dist GAME=path/to/mygame" | "make dist" | "make dist-kit" | \

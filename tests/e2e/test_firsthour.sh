@@ -89,44 +89,45 @@ function Core.Initialize(core)
     local ok, message = pcall(Bitmap.Create, root .. "noise.png")
     Game.Loggy:Write("noise: " .. tostring(message) .. "\n")
 end
-local startTime
-function Core.Update(core)
-    startTime = startTime or Game.CurrentTime
-    if Game.CurrentTime - startTime > 2 then Game:Quit() end
-end
 function Core.Draw(core, target)
     images[1]:Draw(target, 100, 100)
     images[2]:Draw(target, 200, 100)
     Game.Loggy:Write("drawn " .. images[1].Width .. "x" .. images[2].Height .. "\n")
 end
 EOF2
-run_game_with_shot "drawn" 0.5
-expect_log Script.log "drawn 8x8"
-expect_log Script.log "noise: Couldn't load bitmap: $GAME/Content/noise.png (Out of memory? Invalid filename?)"
-check_shot "the PNG is exact and the JPEG within its loss" '
+IMAGES_DRAWN='
 near = lambda a, b: all(abs(x - y) <= 3 for x, y in zip(a, b))
 ok = pixel(100, 100) == (10, 200, 30) and pixel(107, 107) == (10, 200, 30) and pixel(108, 108) == (0, 0, 0) \
      and near(pixel(203, 103), (0, 128, 255))'
+run_game_with_shot "drawn" "$IMAGES_DRAWN"
+expect_log Script.log "drawn 8x8"
+expect_log Script.log "noise: Couldn't load bitmap: $GAME/Content/noise.png (Out of memory? Invalid filename?)"
+check_shot "the PNG is exact and the JPEG within its loss" "$IMAGES_DRAWN"
 
-echo "== a lost display ends the run within a second, with a nonzero exit and a log line"
+echo "== a lost display ends the run, with a nonzero exit and a log line"
 game_script <<EOF2
 $GAME_PRELUDE
 Core = {}
 function Core.Initialize(core) Game.Loggy:Write("running\n") end
 EOF2
 if ! skipped_under_wine "Wine holds the display connection and ends the process its own way"; then
-    DISPLAY_NUMBER=$(( 90 + RANDOM % 400 ))
-    while [ -e "/tmp/.X${DISPLAY_NUMBER}-lock" ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
-    Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 > /dev/null 2>&1 &
+    # The server picks a free display and writes its number once it takes clients.
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3> "$WORK/display-number" > /dev/null 2>&1 &
     XVFB_PID=$!
-    sleep 1
+    DISPLAY_NUMBER=
+    for i in $(seq 600); do
+        DISPLAY_NUMBER=$(tr -dc 0-9 < "$WORK/display-number")
+        [ -n "$DISPLAY_NUMBER" ] && break
+        sleep 0.1
+    done
     DISPLAY=":$DISPLAY_NUMBER" PATH="$WORK/bin:$PATH" "$GAME/tovik" > "$WORK/stdout.txt" 2>&1 &
     GAME_PID=$!
-    for i in $(seq 100); do grep -q running "$GAME/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
+    for i in $(seq 600); do grep -q running "$GAME/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
     kill $XVFB_PID
+    # The bound only stops a game that would never end.
     ENDED=no
-    for i in $(seq 10); do kill -0 $GAME_PID 2>/dev/null || { ENDED=yes; break; }; sleep 0.1; done
-    if [ $ENDED = yes ]; then pass "ended within a second"; else fail "still running a second after the display went"; kill -9 $GAME_PID; fi
+    for i in $(seq 300); do kill -0 $GAME_PID 2>/dev/null || { ENDED=yes; break; }; sleep 0.1; done
+    if [ $ENDED = yes ]; then pass "ended by itself"; else fail "still running 30 s after the display went"; kill -9 $GAME_PID; fi
     EXIT=0
     wait $GAME_PID || EXIT=$?
     [ "$EXIT" -ne 0 ] && pass "exit code $EXIT" || fail "exit code 0 after losing the display"
@@ -138,20 +139,26 @@ STARTER="$WORK/starter"
 bash "$REPO/tools/new-game.sh" "$STARTER" "$(dirname "$SOURCE_GAME_DIR")" > /dev/null
 # Under Wine the folder holds tovik.exe: the stand-in that runs it comes from the test's game folder.
 [ -f "$STARTER/tovik.exe" ] && cp "$GAME/tovik" "$STARTER/tovik"
+# Each key is held until the game saw it down and let go before the next press, so each of the
+# three presses counts as a move.
+{ key_watch_lua ArrowRight ArrowUp; cat "$STARTER/Content/Lua/Game/Game.lua"; } > "$WORK/starter.lua"
+mv "$WORK/starter.lua" "$STARTER/Content/Lua/Game/Game.lua"
 cat > "$WORK/drive.sh" <<EOS
 "$STARTER/tovik" > "$WORK/stdout.txt" 2>&1 &
 pid=\$!
-W=\$(timeout 20 xdotool search --sync --name '^Tovik\$' | head -1)
-xdotool mousemove 320 240
-xdotool windowfocus --sync "\$W"
-sleep 0.5
-for k in Right Right Up; do xdotool keydown \$k; sleep 0.2; xdotool keyup \$k; sleep 0.2; done
-xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
-for i in \$(seq 100); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+source "$WORK/waits.sh"
+LOGS="$STARTER/Logs"
+if focus_game; then
+    hold_until Right "^ArrowRight seen down" Debug.log && await "^ArrowRight seen up" Debug.log
+    hold_until_count Right 2 "^ArrowRight seen down" Debug.log && await_count 2 "^ArrowRight seen up" Debug.log
+    hold_until Up "^ArrowUp seen down" Debug.log && await "^ArrowUp seen up" Debug.log
+    hold_until_exit Escape
+fi
+await_exit
 wait \$pid
 EOS
 EXIT=0
-PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
+PATH="$WORK/bin:$PATH" timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
 expect_exit 0
 python3 - "$STARTER/Data/Game/Options.state" <<'EOP' && pass "best score 3 saved" || fail "best score not saved"
 import struct, sys

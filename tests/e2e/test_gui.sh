@@ -4,34 +4,51 @@
 source "$(dirname "$0")/lib.sh" "$1"
 OPTIONS="$GAME/Data/Game/Options.state"
 
-# Runs the demo under Xvfb: presses F2, takes a screenshot into $WORK/shot.rgb once the menu is
-# open, then runs KEYS (xdotool key names) and Escape. Sets EXIT.
+# What the open menu shows: its white frame around a blue box, its title and its OK button.
+MENU_FRAME='
+white, blue = (255, 255, 255), (0, 64, 128)
+print("  corners:", pixel(170, 150), pixel(469, 324), "inside:", pixel(180, 315))
+ok = pixel(170, 150) == white and pixel(469, 324) == white and pixel(469, 150) == white and pixel(180, 315) == blue'
+MENU_TITLE='
+n = count((255, 255, 255), 290, 160, 350, 168)
+print("  white title pixels:", n, "left of it:", count((255, 255, 255), 175, 160, 280, 168))
+ok = n > 40 and count((255, 255, 255), 175, 160, 280, 168) == 0'
+MENU_BUTTON='
+print("  button label pixels:", count((255, 255, 255), 202, 287, 297, 306))
+ok = pixel(200, 285) == (255, 255, 255) and count((255, 255, 255), 230, 290, 270, 305) > 10'
+# The whole menu is waited for: the library draws its elements one by one (under Wine the frame
+# showed before the title and the button).
+export MENU_SHOWN="$MENU_FRAME
+frame = ok
+$MENU_TITLE
+title = ok
+$MENU_BUTTON
+ok = frame and title and ok"
+
+# Runs the demo under Xvfb: holds F2 until the menu opens, takes a screenshot into $WORK/shot.rgb
+# once it shows the menu, then types KEYS (xdotool key names; the dialog reads them from the typed
+# keys in order) and holds Escape once the menu has closed. Sets EXIT.
 run_menu() {
     local keys=$1
     cat > "$WORK/drive.sh" <<EOS
 "$GAME/tovik" > "$WORK/stdout.txt" 2>&1 &
 pid=\$!
-press() { xdotool keydown "\$1"; sleep 0.2; xdotool keyup "\$1"; sleep 0.3; }
-W=\$(timeout 20 xdotool search --sync --name '^Tovik\$' | head -1)
-if [ -n "\$W" ]; then
-    xdotool mousemove 600 20
-    xdotool windowfocus --sync "\$W"
-    sleep 0.5
-    press F2
-    for i in \$(seq 50); do grep -q "Options menu open" "$GAME/Logs/Script.log" && break; sleep 0.1; done
-    sleep 0.5
-    xwd -root -display "\$DISPLAY" | convert xwd:- -depth 8 rgb:"$WORK/shot.rgb"
-    for key in $keys; do press "\$key"; done
-    sleep 0.3
-    press Escape
+source "$WORK/waits.sh"
+POINTER="600 20" # off the menu, so the library's pointer is not in the picture
+if focus_game; then
+    hold_until F2 "Options menu open"
+    shoot_until shot "\$MENU_SHOWN"
+    for key in $keys; do xdotool key "\$key"; done
+    await "Options menu closed"
+    hold_until_exit Escape
 fi
-for i in \$(seq 100); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+await_exit
 kill \$pid 2>/dev/null
 wait \$pid
 EOS
     EXIT=0
     rm -f "$WORK/shot.rgb"
-    PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
+    PATH="$WORK/bin:$PATH" timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
 }
 
 boolean_option() {
@@ -57,17 +74,9 @@ echo "== F2 shows the options menu; A toggles additive blending, OK saves it"
     fail "the demo options do not enable additive blending"
 run_menu "a o"
 expect_exit 0
-check_shot "the menu's frame is white around a blue box" '
-white, blue = (255, 255, 255), (0, 64, 128)
-print("  corners:", pixel(170, 150), pixel(469, 324), "inside:", pixel(180, 315))
-ok = pixel(170, 150) == white and pixel(469, 324) == white and pixel(469, 150) == white and pixel(180, 315) == blue'
-check_shot "the title is written in white, centred over the box" '
-n = count((255, 255, 255), 290, 160, 350, 168)
-print("  white title pixels:", n, "left of it:", count((255, 255, 255), 175, 160, 280, 168))
-ok = n > 40 and count((255, 255, 255), 175, 160, 280, 168) == 0'
-check_shot "the OK button is framed and labelled" '
-print("  button label pixels:", count((255, 255, 255), 202, 287, 297, 306))
-ok = pixel(200, 285) == (255, 255, 255) and count((255, 255, 255), 230, 290, 270, 305) > 10'
+check_shot "the menu's frame is white around a blue box" "$MENU_FRAME"
+check_shot "the title is written in white, centred over the box" "$MENU_TITLE"
+check_shot "the OK button is framed and labelled" "$MENU_BUTTON"
 expect_log Script.log "Options menu closed by element 8"
 if ! skipped_under_wine "$LETTERS_UNDER_WINE"; then
     expect_log Script.log "Options menu open

@@ -2,20 +2,19 @@
 # and the controls file is loaded at the end of start-up.
 source "$(dirname "$0")/lib.sh" "$1"
 
-# Runs the game under Xvfb while ACTIONS (a shell snippet using xdotool) run against its window;
-# sets EXIT. The game must end by itself (or through the actions) within 30 seconds.
+# Runs the game under Xvfb while ACTIONS (a shell snippet using xdotool and the helpers of
+# waits.sh) run against its window once it runs its frames; sets EXIT. The game must end by itself
+# (or through the actions).
 run_game_with() {
     local actions=$1
     cat > "$WORK/drive.sh" <<EOS
 "$GAME/tovik" > "$WORK/stdout.txt" 2>&1 &
 pid=\$!
-W=\$(timeout 20 xdotool search --sync --name '^Tovik\$' | head -1)
-if [ -n "\$W" ]; then
-    xdotool mousemove 320 240
-    xdotool windowfocus --sync "\$W"
+source "$WORK/waits.sh"
+if focus_game; then
     $actions
 fi
-for i in \$(seq 300); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+await_exit
 kill \$pid 2>/dev/null
 wait \$pid
 echo \$? > "$WORK/exit-code"
@@ -34,7 +33,7 @@ Core = {}
 function Core.Initialize(core) Game.Options.SavedOnEscape = true end
 function Core.Update(core) end
 EOF2
-run_game_with 'sleep 0.5; xdotool keydown Escape; sleep 0.3; xdotool keyup Escape'
+run_game_with 'hold_until_exit Escape'
 expect_exit 0
 grep -q SavedOnEscape "$GAME/Data/Game/Options.state" && pass "options saved after Escape" || fail "options not saved"
 expect_log_end Tovik.log $'Running game...\nGame finished.\n'
@@ -66,6 +65,10 @@ function Core.Update(core)
     if Game.Input.LastKeyPressed ~= -1 then
         Game.Loggy:Write("Last key " .. Game.Input.LastKeyPressed .. "\n")
     end
+    if Game.Input.MouseMoved then
+        local at = Game.Input.MouseXY
+        Game.Loggy:Write("Mouse at " .. at.X .. " " .. at.Y .. "\n")
+    end
     if Game.Input:MouseButton(MouseButton.Left) == ButtonState.JustPressed then
         local at = Game.Input.MouseXY
         Game.Loggy:Write("Left button at " .. at.X .. " " .. at.Y .. "\n")
@@ -73,8 +76,15 @@ function Core.Update(core)
     if state == ButtonState.JustReleased then Game:Quit() end
 end
 EOF2
-run_game_with 'sleep 0.5; xdotool mousemove 100 120; sleep 0.2; xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 0.2
-    xdotool keydown a; sleep 0.3; xdotool keyup a'
+# Each action waits until the game logged what it made of the one before. For about two seconds
+# after the mouse is installed, the library moves its own cursor by the pointer's relative motion
+# and then puts the pointer where that cursor is: the pointer is moved again until the game sees
+# it where it was put.
+run_game_with 'last_pointer() { tr -d "\\r" < "$LOGS/Script.log" | grep "^Mouse at" | tail -1; }
+    pointer_seen_at() { [ "$(last_pointer)" = "Mouse at $1 $2" ] || { xdotool mousemove $1 $2; false; }; }
+    await "Jump is key"; until_true "the pointer seen at 100 120" pointer_seen_at 100 120
+    xdotool mousedown 1; await "Left button at"; xdotool mouseup 1
+    hold_until a "A Pressed"'
 expect_exit 0
 expect_lines_in_order Script.log "Controls during Initialize: at position 1 in stack: expected valid Controls, got null" \
     "Jump is key 75" "Left button at 100 120" "A JustPressed" "Last key 1" "A Pressed" "A JustReleased"
@@ -104,11 +114,11 @@ function Core.Update(core)
     if Game.Input:KeyState(Key.Q) == ButtonState.JustPressed then Game:Quit() end
 end
 EOF2
-run_game_with "for n in \$(seq 20); do
+run_game_with 'for n in $(seq 20); do
         xdotool key a
-        for i in \$(seq 30); do tr -d '\\r' < '$GAME/Logs/Script.log' | grep -qx \"released \$n\" && break; sleep 0.1; done
+        await "^released $n$" || break
     done
-    xdotool keydown q; sleep 0.3; xdotool keyup q"
+    hold_until_exit q'
 expect_exit 0
 expect_log Script.log "pressed 20
 released 20

@@ -9,45 +9,39 @@ cp "$FIXTURE/Data/Game/Controls.xml" "$GAME/Data/Game/Controls.xml"
 RECORDING="$WORK/run.rec"
 
 # drive SHOT ENVIRONMENT ACTIONS: runs the game with the environment setting under Xvfb while
-# ACTIONS (xdotool commands) run against its window; once the game logs "frozen" and has drawn a
-# few more frames, takes a screenshot into SHOT (raw RGB, 1024 x 768). Sets EXIT.
+# ACTIONS (xdotool commands and the helpers of waits.sh) run against its window once it runs its
+# frames; once the game logs "frozen", takes screenshots until one shows the square where the
+# game froze it and keeps it in SHOT (raw RGB, 1024 x 768). Sets EXIT.
 drive() {
     local shot=$1 environment=$2 actions=$3
     rm -f "$GAME"/Logs/*.log "$shot"
     cat > "$WORK/drive.sh" <<EOS
 env $environment "$GAME/tovik" > "$WORK/stdout.txt" 2>&1 &
 pid=\$!
-W=
-for i in \$(seq 200); do
-    [ -n "$actions" ] || break
-    W=\$(xdotool search --name '^Tovik\$' | head -1)
-    [ -n "\$W" ] && break
-    kill -0 \$pid 2>/dev/null || break
-    sleep 0.1
-done
-if [ -n "\$W" ]; then
-    xdotool mousemove 320 240
-    xdotool windowfocus --sync "\$W"
+source "$WORK/waits.sh"
+# square_at_least X Y: the square's last logged position is at least (X, Y).
+square_at_least() {
+    tr -d '\\r' < "\$LOGS/Script.log" | awk -v x=\$1 -v y=\$2 '/^[0-9]/ { p = \$4 >= x && \$5 >= y } END { exit !p }'
+}
+frozen_position() { tr -d '\\r' < "\$LOGS/Script.log" | awk '/^frozen\$/ { getline; print int(\$4), int(\$5); exit }'; }
+frozen_line_logged() { [ -n "\$(frozen_position)" ]; }
+if focus_game; then
+    : the actions, if any
     $actions
 fi
-for i in \$(seq 200); do
-    tr -d "\r" 2>/dev/null < "$GAME/Logs/Script.log" | grep -qx frozen && break
-    kill -0 \$pid 2>/dev/null || break
-    sleep 0.05
-done
-sleep 0.25
-for try in 1 2 3; do
-    xwd -root -display "\$DISPLAY" > "$WORK/shot.xwd" && convert "xwd:$WORK/shot.xwd" -depth 8 rgb:"$shot" && break
-    sleep 0.1
-done
-for i in \$(seq 300); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+if await_count 1 "^frozen\$" && until_true "the frozen frame's line" frozen_line_logged; then
+    read -r x y < <(frozen_position)
+    shoot_until shot "b = box((255, 220, 0), 0, 12, 639, 479); ok = b is not None and b[:2] == (\$x, \$y)" &&
+        cp "\$WORK/shot.rgb" "$shot"
+fi
+await_exit
 kill \$pid 2>/dev/null
 wait \$pid
 echo \$? > "$WORK/exit-code"
 EOS
     EXIT=0
     rm -f "$WORK/exit-code"
-    PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
+    PATH="$WORK/bin:$PATH" timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
     if [ -s "$WORK/exit-code" ]; then EXIT=$(cat "$WORK/exit-code"); fi
 }
 
@@ -55,13 +49,13 @@ EOS
 log_body() { tail -n +2 "$GAME/Logs/$1"; }
 
 echo "== recording a run with keys held"
-# The keys start once the script has started: a window can show before its game runs.
-KEYS='for i in $(seq 100); do grep -q started "'"$GAME"'/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
-    sleep 0.3
-    xdotool keydown Right; sleep 0.4; xdotool keyup Right
-    xdotool keydown Down; sleep 0.3; xdotool keydown Right; sleep 0.2; xdotool keyup Right; xdotool keyup Down
-    sleep 0.2; xdotool type --delay 50 ab
-    xdotool keydown s; sleep 0.15; xdotool keyup s'
+# Each key is held until the square has moved by it: right, then down and right together.
+KEYS='xdotool keydown Right; until_true "the square moved right" square_at_least 230 0; xdotool keyup Right
+    xdotool keydown Down; until_true "the square moved down" square_at_least 0 215
+    xdotool keydown Right; until_true "the square moved down and right" square_at_least 240 230
+    xdotool keyup Right; xdotool keyup Down
+    xdotool type --delay 50 ab
+    hold_until s "^frozen$"'
 drive "$WORK/recorded.rgb" "TOVIK_RECORD=$RECORDING" "$KEYS"
 expect_exit 0
 expect_log Tovik.log "Recording input to $RECORDING."
@@ -130,8 +124,7 @@ expect_log Tovik.log "The game ended after 103 frames, but the replay $WORK/long
 echo "== the window's close button ends a replay early, without a failure"
 CLOSE_WINDOW="$(cd "$(dirname "$0")/../tools" && pwd)/close_window.py"
 python3 "$MAKE_RECORDING" "$WORK/endless.rec" 100000
-drive "$WORK/none.rgb" "TOVIK_REPLAY=$WORK/endless.rec" "for i in \$(seq 400); do grep -q '^5 ' '$GAME/Logs/Script.log' 2>/dev/null && break; sleep 0.05; done
-    python3 '$CLOSE_WINDOW' \$W"
+drive "$WORK/none.rgb" "TOVIK_REPLAY=$WORK/endless.rec" "await '^5 ' && python3 '$CLOSE_WINDOW' \$W"
 expect_exit 0
 expect_log_end Tovik.log $'Game finished.\n'
 frames=$(grep -c '^[0-9]' "$GAME/Logs/Script.log")

@@ -39,40 +39,48 @@ end
 EOF2
 
 # drive SHOT ENVIRONMENT ACTIONS: runs the game under Xvfb with the environment setting while
-# ACTIONS run; once it logs "frozen", takes a screenshot into SHOT (raw RGB, the window below the
-# frame-rate line, whose figure depends on when the picture is taken). Sets EXIT.
+# ACTIONS (xdotool and the helpers of waits.sh) run; once it logs "frozen", takes screenshots until
+# one shows the cleared picture and keeps the window below the frame-rate line (whose figure
+# depends on when the picture is taken) in SHOT (raw RGB). Sets EXIT.
 drive() {
-    local shot=$1 environment=$2 actions=$3 driven=0
-    [ -n "$actions" ] && driven=1
+    local shot=$1 environment=$2 actions=$3
     rm -f "$GAME"/Logs/*.log "$shot"
     cat > "$WORK/drive.sh" <<EOS
 env $environment "$GAME/tovik" > "$WORK/stdout.txt" 2>&1 &
 pid=\$!
-wait_log() { for i in \$(seq 400); do tr -d "\r" 2>/dev/null < "$GAME/Logs/Script.log" | grep -qx "\$1" && return; kill -0 \$pid 2>/dev/null || return; sleep 0.05; done; }
-if [ $driven = 1 ]; then
-    W=\$(xdotool search --sync --name '^Tovik\$' | head -1)
-    xdotool windowfocus --sync "\$W"
+source "$WORK/waits.sh"
+POINTER="600 400" # off the dialogs
+if focus_game; then
+    : the actions, if any
     $actions
 fi
-wait_log frozen
-sleep 0.1
-xwd -root -display "\$DISPLAY" > "$WORK/shot.xwd" && convert "xwd:$WORK/shot.xwd" -crop 640x460+0+20 -depth 8 rgb:"$shot"
-for i in \$(seq 300); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+if await "^frozen\$" && shoot_until whole "ok = pixel(0, 20) != (0, 0, 0)"; then
+    convert -size 1024x768 -depth 8 "rgb:$WORK/whole.rgb" -crop 640x460+0+20 -depth 8 rgb:"$shot"
+fi
+await_exit
 kill \$pid 2>/dev/null
 wait \$pid
 echo \$? > "$WORK/exit-code"
 EOS
     EXIT=0
     rm -f "$WORK/exit-code"
-    PATH="$WORK/bin:$PATH" timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
+    PATH="$WORK/bin:$PATH" timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
     if [ -s "$WORK/exit-code" ]; then EXIT=$(cat "$WORK/exit-code"); fi
 }
 
 echo "== recording: the mouse picks No in the popup, the N key No in the alert box"
-ACTIONS='wait_log "popup open"; sleep 0.3
-    xdotool mousemove 230 190; sleep 0.2; xdotool mousedown 1; sleep 0.2; xdotool mouseup 1
-    wait_log "popup 2"; sleep 0.3
-    xdotool keydown n; sleep 0.2; xdotool keyup n'
+# The button is pressed once the popup is on the screen and let go once it shows pressed (a
+# button acts when let go); N is typed once the alert box is on the screen (it drops keys typed
+# before it opens), over the middle of the window that nothing else draws on.
+export POPUP_SHOWN='
+ok = count((0, 0, 128), 101, 101, 298, 218) > 10000'
+export NO_PRESSED='
+ok = count((255, 255, 0), 202, 182, 257, 197) > 500'
+export ALERT_SHOWN='
+ok = pixel(320, 240) != (0, 0, 0)'
+ACTIONS='await "popup open" && shoot_until popup "$POPUP_SHOWN"
+    xdotool mousemove 230 190 mousedown 1; shoot_until pressed "$NO_PRESSED"; xdotool mouseup 1
+    await "popup 2" && shoot_until alert "$ALERT_SHOWN" && xdotool key n'
 drive "$WORK/recorded.rgb" "TOVIK_RECORD=$RECORDING" "$ACTIONS"
 expect_exit 0
 expect_log Script.log $'popup 2\nalert 2\nfrozen\n'

@@ -1,30 +1,37 @@
 # Screens in the real frame loop: their place in a frame, teardown, and failures ending the run.
 source "$(dirname "$0")/lib.sh" "$1"
 
-# Runs the game under Xvfb for at most 4 seconds while ACTIONS (a shell snippet using xdotool)
-# run against its window; sets EXIT.
+# Runs the game under Xvfb while ACTIONS (a shell snippet using xdotool and the helpers of
+# waits.sh) run against its window once it runs its frames, then holds Escape until it ends; sets
+# EXIT.
 run_game_with() {
     cat > "$WORK/drive.sh" <<EOS
-"$GAME/tovik" --quit-after 4 > "$WORK/stdout.txt" 2>&1 &
+"$GAME/tovik" > "$WORK/stdout.txt" 2>&1 &
 pid=\$!
-W=\$(timeout 20 xdotool search --sync --name '^Tovik\$' | head -1)
-if [ -n "\$W" ]; then
-    xdotool mousemove 320 240
-    xdotool windowfocus --sync "\$W"
+source "$WORK/waits.sh"
+if focus_game; then
     $1
+    hold_until_exit Escape
 fi
 wait \$pid
 EOS
     EXIT=0
-    PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
+    PATH="$WORK/bin:$PATH" timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || EXIT=$?
 }
-hold() { echo "sleep 0.3; xdotool keydown $1; sleep 0.2; xdotool keyup $1;"; }
 
 echo "== the demo: Enter closes the title screen, P pauses and P again resumes"
-run_game_with "$(hold Return) $(hold p) $(hold p)"
+# The second P is pressed once the game saw the first let go.
+{ key_watch_lua P; cat "$SOURCE_GAME_DIR/Content/Lua/Game/Game.lua"; } > "$GAME/Content/Lua/Game/Game.lua"
+run_game_with 'hold_until Return "Title screen closed"; hold_until p "^Paused"
+    await "^P seen up" Debug.log; hold_until p "^Resumed"'
 expect_exit 0
-expect_lines_in_order Script.log "Title screen up" "Title screen closed" "Paused" "Resumed" "Demo ran *"
+expect_lines_in_order Script.log "Title screen up" "Title screen closed" "Paused" "Resumed"
 if [ "$(grep -c '^Paused$' "$GAME/Logs/Script.log")" -eq 1 ]; then pass "paused once"; else fail "paused more than once"; fi
+
+echo "== the demo ends by itself after the seconds of --quit-after"
+run_game --quit-after 1
+expect_exit 0
+expect_lines_in_order Script.log "Title screen up" "Demo ran *"
 
 mkdir -p "$GAME/Content/Lua/TestScreens"
 cat > "$GAME/Content/Lua/TestScreens/Title.lua" <<'EOS'

@@ -16,60 +16,13 @@ for row in rows:
 print('} }')
 EOP
 
-# Runs the demo, starts a game, then: screenshot a, screenshot b once the water has changed, Right held for
-# two seconds, screenshot c.
-cat > "$WORK/rippled.py" <<'EOP'
-import subprocess, sys
-def pixels(path):
-    return subprocess.run(['convert', path, '-depth', '8', 'rgb:-'], capture_output=True).stdout
-a, b = pixels(sys.argv[1]), pixels(sys.argv[2])
-cells = [((144 + 24 * y) * 1024 + 188 + 24 * x) * 3 for x in range(3) for y in range(2)]
-sys.exit(0 if len(a) == len(b) and all(a[i:i + 3] != b[i:i + 3] for i in cells) else 1)
-EOP
-cat > "$WORK/drive.sh" <<EOS2
-"$GAME/tovik" --quit-after 30 > "$WORK/stdout.txt" 2>&1 & pid=\$!
-W=\$(timeout 20 xdotool search --sync --name '^Tovik\$' | head -1)
-xdotool mousemove 320 240
-xdotool windowfocus --sync "\$W"
-for i in \$(seq 100); do grep -qF "Title screen up" "$GAME/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
-xdotool keydown Return; sleep 0.2; xdotool keyup Return
-for i in \$(seq 100); do grep -qF "Level 1" "$GAME/Logs/Script.log" 2>/dev/null && break; sleep 0.1; done
-sleep 0.3
-xwd -root -display "\$DISPLAY" > "$WORK/a.xwd"
-# The water changes shade with time, however slowly frames come: shot b is taken again until
-# every pond cell has changed (or 10 times).
-for try in \$(seq 10); do
-    sleep 0.5
-    xwd -root -display "\$DISPLAY" > "$WORK/b.xwd"
-    python3 "$WORK/rippled.py" "$WORK/a.xwd" "$WORK/b.xwd" && break
-done
-xdotool keydown Right; sleep 2; xdotool keyup Right; sleep 0.3
-xwd -root -display "\$DISPLAY" > "$WORK/c.xwd"
-xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
-wait \$pid
-echo \$? > "$WORK/exit-code"
-EOS2
-PATH="$WORK/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || true
-EXIT=$(cat "$WORK/exit-code" 2>/dev/null || echo 99)
-expect_exit 0
-use_shot() { convert "$WORK/$1.xwd" -depth 8 rgb:"$WORK/shot.rgb"; }
-
 # The view's top-left corner is at (80, 84), cells are 24 x 24: cell (x, y) starts at
 # (80 + 24x, 84 + 24y) while the camera is at (0, 0).
-use_shot a
-check_shot "wall cell (0, 0): fill (140, 140, 130), outline three quarters of it" '
-ok = pixel(90, 94) == (140, 140, 130) and pixel(80, 84) == (105, 105, 97) and pixel(103, 107) == (105, 105, 97)'
-check_shot "grass cells in two shades, each outlined in three quarters of its fill" '
-print("  (1, 1):", pixel(114, 118), pixel(104, 108), " (2, 1):", pixel(138, 118), pixel(128, 108))
-ok = pixel(114, 118) == (64, 152, 60) and pixel(104, 108) == (48, 114, 45) \
-     and pixel(138, 118) == (72, 164, 66) and pixel(128, 108) == (54, 123, 49)'
-check_shot "the gardener stands in cell (2, 6)" '
+LEVEL_SHOWN='
 ok = box((250, 220, 40), 80, 84, 559, 395) == (132, 232, 147, 247, 256)'
-water='[(30, 90, 200), (50, 110, 220), (70, 130, 230)]'
-cp "$WORK/shot.rgb" "$WORK/a.rgb"
-use_shot b
-check_shot "the water ripples: each pond cell shows another shade a moment later" "
-water = $water
+WATER='[(30, 90, 200), (50, 110, 220), (70, 130, 230)]'
+RIPPLED="
+water = $WATER
 before = open('$WORK/a.rgb', 'rb').read()
 def old(x, y):
     i = (y * 1024 + x) * 3
@@ -77,11 +30,46 @@ def old(x, y):
 cells = [(188 + 24 * x, 144 + 24 * y) for x in range(3) for y in range(2)]
 print('  before:', [old(*c) for c in cells], 'after:', [pixel(*c) for c in cells])
 ok = all(old(*c) in water and pixel(*c) in water and old(*c) != pixel(*c) for c in cells)"
-
-use_shot c
-check_shot "the camera followed the gardener: he is in the view's middle column, the west wall is gone" '
+FOLLOWED='
 b = box((250, 220, 40), 80, 84, 559, 395)
 print("  yellow:", b, "where the west wall was:", pixel(90, 310))
 ok = b == (324, 232, 339, 247, 256) and pixel(90, 310) in ((64, 152, 60), (72, 164, 66))'
+export LEVEL_SHOWN RIPPLED FOLLOWED
+
+# Runs the demo and starts a game, then takes screenshot a once the level is drawn, b once the
+# water has changed shade (with time, however slowly frames come), and c with Right held until
+# the camera has followed the gardener.
+cat > "$WORK/drive.sh" <<EOS2
+"$GAME/tovik" --quit-after 60 > "$WORK/stdout.txt" 2>&1 & pid=\$!
+source "$WORK/waits.sh"
+if focus_game; then
+    await "Title screen up"
+    hold_until Return "Level 1"
+    shoot_until a "\$LEVEL_SHOWN"
+    shoot_until b "\$RIPPLED"
+    xdotool keydown Right; shoot_until c "\$FOLLOWED"; xdotool keyup Right
+    hold_until_exit Escape
+fi
+wait \$pid
+echo \$? > "$WORK/exit-code"
+EOS2
+PATH="$WORK/bin:$PATH" timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" || true
+EXIT=$(cat "$WORK/exit-code" 2>/dev/null || echo 99)
+expect_exit 0
+use_shot() { cp "$WORK/$1.rgb" "$WORK/shot.rgb"; }
+
+use_shot a
+check_shot "wall cell (0, 0): fill (140, 140, 130), outline three quarters of it" '
+ok = pixel(90, 94) == (140, 140, 130) and pixel(80, 84) == (105, 105, 97) and pixel(103, 107) == (105, 105, 97)'
+check_shot "grass cells in two shades, each outlined in three quarters of its fill" '
+print("  (1, 1):", pixel(114, 118), pixel(104, 108), " (2, 1):", pixel(138, 118), pixel(128, 108))
+ok = pixel(114, 118) == (64, 152, 60) and pixel(104, 108) == (48, 114, 45) \
+     and pixel(138, 118) == (72, 164, 66) and pixel(128, 108) == (54, 123, 49)'
+check_shot "the gardener stands in cell (2, 6)" "$LEVEL_SHOWN"
+use_shot b
+check_shot "the water ripples: each pond cell shows another shade a moment later" "$RIPPLED"
+
+use_shot c
+check_shot "the camera followed the gardener: he is in the view's middle column, the west wall is gone" "$FOLLOWED"
 
 finish

@@ -64,6 +64,12 @@ echo "== dialogs without a window: stepped, answered by a replay, or a clear err
 run "dialogs" 0 Other/dialogs.lua Other/alert.lua Other/dialog_runs_out.lua
 has "7 passed, 0 failed"
 
+echo "== pictures: pixels of the frame, saved and compared with a PNG"
+run "pictures" 1 Other/pictures.lua
+has "3 passed, 1 failed"
+has "FAIL Other/pictures.lua:30: pictures fails on a wrong picture, naming the first differing pixel"
+has "     Other/pictures.lua:30: Data/frame.png: the frame differs at (5, 7): (0, 0, 40), the file (100, 100, 100)"
+
 echo "== a test that saves over the game's own file leaves the game folder as it was"
 (cd "$GAME" && find . -type f ! -path './Logs/*' -exec sha256sum {} + | sort) > "$WORK/before.txt"
 run "saving test" 0 Other/saves.lua

@@ -289,3 +289,99 @@ TEST_F(ScriptHostTest, AFirstLineStartingWithAHashIsSkipped) {
 }
 
 } // namespace
+
+// Reloading a changed file: live environments take the new functions and keep their fields; a
+// module's holders see the new functions; a broken file changes nothing.
+class ScriptReloadTest : public ScriptHostTest {
+  protected:
+    static int Reload(lua_State* L) {
+        int reloaded = 0;
+        const std::string error = script::ReloadScriptFile(L, luaL_checkstring(L, 1), reloaded);
+        lua_pushinteger(L, reloaded);
+        lua_pushlstring(L, error.data(), error.size());
+        return 2;
+    }
+    void SetUp() override {
+        ScriptHostTest::SetUp();
+        lua_register(L, "Reload", TOVIK_FN(Reload));
+        Ok(prelude);
+    }
+};
+
+TEST_F(ScriptReloadTest, EnvironmentsTakeNewFunctionsAndKeepFields) {
+    const std::string path = WriteScript("Crate.lua", "Crate = { speed = 1 }\nfunction Crate:Step() "
+                                                      "self.x = (self.x or 0) + self.speed end\n"
+                                                      "function Crate:Old() end\n");
+    Ok("a = LoadEnvironment('" + path + "') b = LoadEnvironment('" + path + "') held = Tovik[a].Crate");
+    Ok("Tovik[a].Crate:Step() Tovik[a].Crate:Step() Tovik[b].Crate:Step()");
+    WriteScript("Crate.lua", "Crate = { speed = 100, weight = 5 }\nfunction Crate:Step() "
+                             "self.x = self.x - self.speed end\n");
+    Ok("n, err = Reload('" + path + "')");
+    EXPECT_EQ(Eval("n"), "2");
+    EXPECT_EQ(Eval("err"), "");
+    Ok("Tovik[a].Crate:Step() Tovik[b].Crate:Step()");
+    // Fields stay (speed 1, x), the new function runs, new fields arrive, dropped functions go.
+    EXPECT_EQ(Eval("Tovik[a].Crate.x"), "1");
+    EXPECT_EQ(Eval("Tovik[b].Crate.x"), "0");
+    EXPECT_EQ(Eval("held == Tovik[a].Crate"), "true");
+    EXPECT_EQ(Eval("Tovik[a].Crate.weight"), "5");
+    EXPECT_EQ(Eval("Tovik[a].Crate.Old"), "nil");
+    // A new environment of the file runs the new code too; a released one is no longer reloaded.
+    Ok("c = LoadEnvironment('" + path + "') ReleaseEnvironment(b)");
+    EXPECT_EQ(Eval("Tovik[c].Crate.speed"), "100");
+    EXPECT_EQ(Eval("select(1, Reload('" + path + "'))"), "2");
+}
+
+TEST_F(ScriptReloadTest, BrokenFileKeepsTheOldCode) {
+    const std::string path = WriteScript("Lamp.lua", "Lamp = {}\nfunction Lamp:Glow() return 'old' end\n");
+    Ok("a = LoadEnvironment('" + path + "')");
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"Lamp = {\nfunction Lamp:Glow() return 'new' end\n", "Lamp.lua:2:"},
+        {"Lamp = {}\nfunction Lamp:Glow() return 'new' end\nerror('top failed', 0)\n", "top failed"},
+    };
+    for (const auto& broken : cases) {
+        WriteScript("Lamp.lua", broken.text);
+        Ok("n, err = Reload('" + path + "')");
+        EXPECT_NE(Eval("err").find(broken.error), std::string::npos) << Eval("err");
+        EXPECT_EQ(Eval("n"), "0");
+        EXPECT_EQ(Eval("Tovik[a].Lamp:Glow()"), "old");
+    }
+    WriteScript("Lamp.lua", "Lamp = {}\nfunction Lamp:Glow() return 'fixed' end\n");
+    Ok("n, err = Reload('" + path + "')");
+    EXPECT_EQ(Eval("err"), "");
+    EXPECT_EQ(Eval("Tovik[a].Lamp:Glow()"), "fixed");
+}
+
+TEST_F(ScriptReloadTest, RequiredModulesAreLoadedAgain) {
+    script::AddModuleFolder(L, folder);
+    const std::string table =
+        WriteScript("Scores.lua", "local M = { best = 0 }\n"
+                                  "function M:Add(n) self.best = self.best + n end\nreturn M\n");
+    const std::string value = WriteScript("Version.lua", "return 1\n");
+    Ok("local s = require('Scores') held = s s:Add(3) v = require('Version')");
+    WriteScript("Scores.lua",
+                "local M = { best = 0 }\nfunction M:Add(n) self.best = self.best + 10 * n end\nreturn M\n");
+    WriteScript("Version.lua", "return 2\n");
+    EXPECT_EQ(Eval("select(1, Reload('" + table + "'))"), "1");
+    EXPECT_EQ(Eval("select(1, Reload('" + value + "'))"), "1");
+    // The holder's table has the new function; its field stays.
+    Ok("held:Add(1)");
+    EXPECT_EQ(Eval("held.best"), "13");
+    EXPECT_EQ(Eval("require('Scores') == held"), "true");
+    // A module that is not a table: later requires see the new value, holders keep theirs.
+    EXPECT_EQ(Eval("v .. require('Version')"), "12");
+}
+
+TEST_F(ScriptReloadTest, FilesWithoutTheirTableAssignAgain) {
+    // A shader defines functions in its environment, no table named like the file.
+    const std::string path =
+        WriteScript("Dusk.lua", "level = 1\nfunction Shade() return 'old' .. level end\n");
+    Ok("a = LoadEnvironment('" + path + "') Tovik[a].level = 5");
+    WriteScript("Dusk.lua", "function Shade() return 'new' .. (level or 'none') end\n");
+    EXPECT_EQ(Eval("select(1, Reload('" + path + "'))"), "1");
+    EXPECT_EQ(Eval("Tovik[a].Shade()"), "new5");
+    EXPECT_EQ(Eval("Tovik[a].Dusk"), "nil");
+}

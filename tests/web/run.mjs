@@ -131,9 +131,10 @@ try {
   // Start-up: the same lines as the Linux build's, but for those that name the system.
   const platformLine = /^(Tovik, version \S+ -- |Operation system version: |Graphics driver: )/;
   const strip = (l) => { const m = l.match(platformLine); return m ? m[1] : l; };
-  const linux = readFileSync(path.join(reference, 'Tovik.log'), 'utf8').split('\n').filter((l) => l).map(strip);
-  const web = logLines(page.lines, 'Tovik.log').slice(0, linux.length).map(strip);
-  check(JSON.stringify(web) === JSON.stringify(linux), 'the start-up log has the Linux build\'s lines' +
+  const startUp = (lines) => lines.slice(0, lines.indexOf('Running game...') + 1);
+  const linux = startUp(readFileSync(path.join(reference, 'Tovik.log'), 'utf8').split('\n').filter((l) => l).map(strip));
+  const web = startUp(logLines(page.lines, 'Tovik.log').map(strip));
+  check(linux.length > 0 && JSON.stringify(web) === JSON.stringify(linux), 'the start-up log has the Linux build\'s lines' +
         (JSON.stringify(web) === JSON.stringify(linux) ? '' : '\n  web:   ' + web.join('|') + '\n  linux: ' + linux.join('|')));
   const first = page.lines.find((l) => /^first frame \d+ ms$/.test(l));
   console.log('page load to first frame: ' + (first ? first.split(' ')[2] + ' ms' : 'not seen'));
@@ -233,12 +234,12 @@ try {
   };
   at = page.lines.length;
   await altEnter();
-  await page.wait('[Tovik.log] Switched to full screen, 640 x 480 (scale 1).', at);
+  await page.wait('[Debug.log] Switched to full screen, 640 x 480 (scale 1).', at);
   await page.waitForFunction(() => document.fullscreenElement != null, { timeout: HUNG });
   check(await fullScreenElement() === 'canvas', 'Alt+Enter shows the canvas in the browser\'s full screen');
   at = page.lines.length;
   await altEnter();
-  await page.wait('[Tovik.log] Switched to a 640 x 480 window (scale 1).', at);
+  await page.wait('[Debug.log] Switched to a 640 x 480 window (scale 1).', at);
   await page.waitForFunction(() => document.fullscreenElement == null, { timeout: HUNG });
   pass('Alt+Enter again leaves the full screen');
 

@@ -38,7 +38,26 @@ wait_exit() {
     wait "$pid"
     echo $? > "$file"
 }
-press() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; }
+# Holds KEY until the game's Script.log has the whole line TEXT (at most SECONDS).
+hold_until() {
+    local game=$1 key=$2 text=$3 seconds=$4 seen
+    xdotool keydown "$key"
+    wait_for_log "$game" "$text" "$seconds"
+    seen=$?
+    xdotool keyup "$key"
+    return $seen
+}
+# Takes pictures of the window into PNG FILE until one shows the pause banner (at most 60 s).
+paused_shot() {
+    local file=$1
+    for _ in $(seq 300); do
+        window_shot "$file" &&
+            [ "$(convert "$file" -format '%[pixel:p{222,412}]' info:)" = "srgb(160,0,0)" ] && return 0
+        sleep 0.2
+    done
+    echo "no picture showed the pause banner"
+    return 1
+}
 
 # Inside a display: plays tovik.exe with keys while it records.
 play_windows() {
@@ -52,19 +71,18 @@ play_windows() {
     window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tovik$' | head -1)
     xdotool mousemove --window "$window" 320 240
     xdotool windowfocus "$window" 2>/dev/null
-    press Return
-    if wait_for_log "$WINDOWS" "Level 1: Front lawn, 10 flowers" 60; then
+    if hold_until "$WINDOWS" Return "Level 1: Front lawn, 10 flowers" 60; then
         # The gardener starts three steps west of a row of three flowers.
         xdotool keydown Right
         wait_for_log "$WINDOWS" "Flower picked: score 30, 7 left" 60
         xdotool keyup Right
-        press p
-        # While paused nothing moves: the picture is taken, then the pause lasts long enough for
-        # the replay's picture to be taken at any point of it.
-        wait_for_log "$WINDOWS" "Paused" 30 && sleep 1 && window_shot "$WORK/windows.png"
+        # While paused nothing moves: the picture is taken once it shows the banner, then the
+        # pause is kept for 8 s more, the replay's time to take its own picture of it (the
+        # replay plays the paused frames at the recorded pace); P is let go long before the
+        # second press.
+        hold_until "$WINDOWS" p "Paused" 30 && paused_shot "$WORK/windows.png"
         sleep 8
-        press p
-        wait_for_log "$WINDOWS" "Resumed" 30
+        hold_until "$WINDOWS" p "Resumed" 30
     fi
     xdotool keydown Escape
     wait_exit "$pid" "$WORK/windows-exit"
@@ -76,8 +94,7 @@ replay_linux() {
     (cd "$LINUX" && TOVIK_REPLAY="$WORK/play.rec" ./tovik > "$WORK/linux-stdout.txt" 2>&1) &
     local pid=$!
     if wait_for_log "$LINUX" "Paused" 180; then
-        sleep 1
-        window_shot "$WORK/linux.png"
+        paused_shot "$WORK/linux.png"
         tr -d '\r' < "$LINUX/Logs/Script.log" | grep -qxF Resumed && echo "the replay had resumed before its picture"
     fi
     wait_exit "$pid" "$WORK/linux-exit"

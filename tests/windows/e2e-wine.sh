@@ -102,11 +102,12 @@ search)
         sleep 0.1
     done ;;
 mousemove)
-    if [ \$# = 3 ] && [[ \$2\$3 =~ ^[0-9]+\$ ]]; then
+    # Also "mousemove X Y" followed by more commands in the same call (mousedown 1, say).
+    if [ \$# -ge 3 ] && [[ \$2\$3 =~ ^[0-9]+\$ ]]; then
         window=\$(\$real search --onlyvisible --name '^Tovik\$' 2>/dev/null | head -1)
         if [ -n "\$window" ]; then
             eval "\$(\$real getwindowgeometry --shell "\$window")"
-            exec \$real mousemove \$((\$2 + X)) \$((\$3 + Y))
+            exec \$real mousemove \$((\$2 + X)) \$((\$3 + Y)) "\${@:4}"
         fi
     fi ;;
 esac

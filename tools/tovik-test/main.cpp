@@ -27,7 +27,9 @@
 #include "core/Exception.h"
 #include "core/Platform.h"
 #include "engine/Game.h"
+#include "graphics/Bitmap.h"
 #include "input/Replay.h"
+#include "media/Media.h"
 #include "script/Binding.h"
 #include "script/ScriptHost.h"
 
@@ -127,10 +129,98 @@ int ReplayRun(lua_State* L) {
     return 1;
 }
 
-void RegisterTable(lua_State* L, const char* name, const char* function, lua_CFunction call) {
+// The last frame's picture; a script error before the first frame.
+const Bitmap& Frame(lua_State* L) {
+    const Bitmap* frame = current->DoubleBuffer();
+    if (!frame || current->FramesRun() == 0)
+        luaL_error(L, "%s", "no frame has been drawn yet: run Frames.Run first");
+    return *frame;
+}
+
+std::string FromGameFolder(const std::string& path) {
+    return fs::path(path).is_absolute() ? path : current->AbsolutePath() + path;
+}
+
+// Frames.Pixel(x, y): the red, green and blue of the last frame's pixel.
+int FramesPixel(lua_State* L) {
+    const lua_Integer x = luaL_checkinteger(L, 1), y = luaL_checkinteger(L, 2);
+    const Bitmap& frame = Frame(L);
+    if (x < 0 || y < 0 || x >= frame.Width() || y >= frame.Height())
+        luaL_error(L, "(%d, %d) is outside the %d x %d frame",
+                   static_cast<int>(std::clamp<lua_Integer>(x, -1, 1 << 30)),
+                   static_cast<int>(std::clamp<lua_Integer>(y, -1, 1 << 30)), frame.Width(), frame.Height());
+    BITMAP* surface = frame.Surface();
+    const int colour = getpixel(surface, static_cast<int>(x), static_cast<int>(y));
+    const int depth = bitmap_color_depth(surface);
+    lua_pushinteger(L, getr_depth(depth, colour));
+    lua_pushinteger(L, getg_depth(depth, colour));
+    lua_pushinteger(L, getb_depth(depth, colour));
+    return 3;
+}
+
+// Frames.Save(path): the last frame as a new PNG file (a relative path from the game folder).
+int FramesSave(lua_State* L) {
+    const std::string given = luaL_checkstring(L, 1);
+    const Bitmap& frame = Frame(L);
+    std::string why;
+    if (!media::WriteNewPng(FromGameFolder(given), frame.Width(), frame.Height(), frame.RgbPixels().data(),
+                            why))
+        luaL_error(L, "%s: couldn't save the frame: %s", given.c_str(), why.c_str());
+    return 0;
+}
+
+// Frames.Compare(path [, tolerance]): true when every channel of every pixel of the last frame is
+// within `tolerance` (0: equal) of the image file's; otherwise a script error naming the first
+// differing pixel, row by row from the top left.
+int FramesCompare(lua_State* L) {
+    const std::string given = luaL_checkstring(L, 1);
+    const std::string path = FromGameFolder(given);
+    const lua_Integer tolerance = luaL_optinteger(L, 2, 0);
+    if (tolerance < 0 || tolerance > 255) luaL_error(L, "%s", "the tolerance must be 0 to 255");
+    const Bitmap& frame = Frame(L);
+    std::string failure;
+    {
+        media::Image image;
+        if (!media::LoadImage(path, image)) {
+            failure = given + " couldn't be read as an image";
+        } else if (image.width != frame.Width() || image.height != frame.Height()) {
+            failure = given + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                      ", the frame " + std::to_string(frame.Width()) + " x " + std::to_string(frame.Height());
+        } else {
+            const std::vector<std::uint8_t> rgb = frame.RgbPixels();
+            for (std::size_t pixel = 0; pixel < rgb.size() / 3 && failure.empty(); ++pixel) {
+                const std::uint8_t* ours = &rgb[pixel * 3];
+                const std::uint8_t* theirs = &image.rgba[pixel * 4];
+                for (int channel = 0; channel < 3; ++channel)
+                    if (std::abs(int{ours[channel]} - int{theirs[channel]}) > tolerance) {
+                        char text[160];
+                        std::snprintf(text, sizeof text,
+                                      "the frame differs at (%d, %d): (%d, %d, %d), the file (%d, %d, %d)",
+                                      static_cast<int>(pixel % frame.Width()),
+                                      static_cast<int>(pixel / frame.Width()), ours[0], ours[1], ours[2],
+                                      theirs[0], theirs[1], theirs[2]);
+                        failure = given + ": " + text;
+                        break;
+                    }
+            }
+        }
+    }
+    if (!failure.empty()) {
+        luaL_where(L, 1); // the test's line, as a failed expect names it
+        lua_pushlstring(L, failure.data(), failure.size());
+        lua_concat(L, 2);
+        lua_error(L);
+    }
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+void RegisterTable(lua_State* L, const char* name, std::initializer_list<luaL_Reg> functions) {
     lua_newtable(L);
-    lua_pushcfunction(L, call);
-    lua_setfield(L, -2, function);
+    for (const luaL_Reg& function : functions) {
+        lua_pushcfunction(L, function.func);
+        lua_setfield(L, -2, function.name);
+    }
     lua_setglobal(L, name);
 }
 
@@ -220,8 +310,12 @@ void RunFile(const fs::path& file, const std::string& gameFolder, bool loadGameS
         return;
     }
     lua_State* L = game.LuaState();
-    RegisterTable(L, "Frames", "Run", TOVIK_FN(FramesRun));
-    RegisterTable(L, "Replay", "Run", TOVIK_FN(ReplayRun));
+    RegisterTable(L, "Frames",
+                  {{"Run", TOVIK_FN(FramesRun)},
+                   {"Pixel", TOVIK_FN(FramesPixel)},
+                   {"Save", TOVIK_FN(FramesSave)},
+                   {"Compare", TOVIK_FN(FramesCompare)}});
+    RegisterTable(L, "Replay", {{"Run", TOVIK_FN(ReplayRun)}});
 
     if (loadGameScript) {
         try {

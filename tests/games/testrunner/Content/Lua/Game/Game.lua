@@ -33,4 +33,8 @@ end
 function Core.Draw(_, buffer)
     Walker.draws = Walker.draws + 1
     buffer:Clear(Graphics.MakeColor(0, 0, 40))
+    -- Walker.mark, when a test sets it: { at = Point, colour = {r, g, b} }, one pixel drawn.
+    if Walker.mark then
+        buffer:DrawPrimitive(Walker.mark.at, Graphics.MakeColor(unpack(Walker.mark.colour)))
+    end
 end
