@@ -42,7 +42,7 @@ end
 
 function Title:Initialize()
     self.border = MakeBorder()
-    self.walker = { sheet = MakeWalker(), x = 200, step = 1, frame = 0 }
+    self.walker = { sheet = MakeWalker(), x = 200, step = 1, frame = 0, wait = 60 }
     -- DejaVu Sans, which the build puts beside the default font; the default font where it is not.
     local loaded, face = pcall(Font.Create, Game.AbsolutePath .. "Content/Fonts/DejaVuSans.ttf", 14)
     self.face = loaded and face or Game.Font
@@ -57,10 +57,11 @@ function Title:HandleInput(input)
 end
 
 function Title:Update()
-    -- One walk to the right end and back, then the gardener stands: the title holds still, as
-    -- screenshots and the browser's comparison with the desktop need.
+    -- After a second's wait, one walk to the right end and back, then the gardener stands: the
+    -- title holds still at first and at last, as screenshots and picture comparisons need.
     local walker = self.walker
-    if walker.step ~= 0 then
+    walker.wait = walker.wait - 1
+    if walker.wait < 0 and walker.step ~= 0 then
         walker.x = walker.x + walker.step
         if walker.x >= 424 then walker.step = -1 end
         if walker.x <= 200 then walker.step = 0 end
