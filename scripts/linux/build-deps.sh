@@ -17,6 +17,7 @@
 # for one it does not, fetch its source package and add a cmake_build/autotools_build step.
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
+source "$HERE/../debian-source.sh"
 CACHE=${TOVIK_LINUX_CACHE:-$HOME/.cache/tovik-linux}
 mkdir -p "$CACHE"
 exec 5>"$CACHE/.lock"
@@ -38,51 +39,9 @@ echo "Gathering the static Linux libraries into $PREFIX (log: $LOG)" >&2
 exec 3>&2 4>&1 2>"$LOG" >&2
 trap 'echo "failed: see $LOG" >&3; tail -40 "$LOG" >&3' ERR
 
-# Source packages, unpacked with Debian's patches into SRC/<package>/ (the same source entries
-# as the Windows recipe; see scripts/windows/build-deps.sh).
-fetch() {
-  local p=$1
-  [ -f "$SRC/$p/.unpacked" ] && return 0
-  (
-    cd "$SRC"
-    local version dsc="" orig
-    for version in $(apt-cache showsrc "$p" | sed -n 's/^Version: //p' | sort -uVr); do
-      if apt-get source -qq --download-only "$p=$version"; then
-        dsc=$(ls "${p}_${version#*:}.dsc")
-        break
-      fi
-    done
-    rm -rf "$p" "$p.tmp"
-    if [ -n "$dsc" ] && dpkg-source -x --no-check "$dsc" "$p.tmp" >/dev/null 2>&1; then
-      mv "$p.tmp" "$p"
-    else
-      rm -rf "$p.tmp"
-      orig=$(ls "${p}"_*.orig.tar.* | head -1)
-      mkdir "$p"
-      tar -xf "$orig" -C "$p" --strip-components=1
-    fi
-    touch "$p/.unpacked"
-  )
-}
-list=/etc/apt/sources.list.d/tovik-fuzz-src.sources
-if [ ! -f "$list" ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo tee "$list" >/dev/null <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-  $sudo apt-get update -qq
-fi
+# Source packages, unpacked with Debian's patches into SRC/<package>/.
+add_debian_source_entries
+fetch() { fetch_debian_source "$SRC" "$1"; }
 for p in allegro4.4 libsndfile libogg libvorbis flac opus; do fetch "$p"; done
 
 built() { [ -f "$PREFIX/.built-$1" ]; }

@@ -10,6 +10,7 @@
 #   platform of allegro/ (system, canvas, DOM keyboard and mouse, browser clock, Web Audio).
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
+source "$HERE/../debian-source.sh"
 CACHE=${TOVIK_WEB_CACHE:-$HOME/.cache/tovik-web}
 mkdir -p "$CACHE"
 # One build at a time: a second run waits, then finds the prefix complete.
@@ -43,55 +44,10 @@ trap 'echo "failed: see $LOG" >&3; tail -40 "$LOG" >&3' ERR
 # Debian's emcc optimiser finds its node modules (acorn) only here.
 export NODE_PATH=/usr/share/nodejs
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-# Source entries for the same suites as the binary ones (the fuzz sources use the same file).
-list=/etc/apt/sources.list.d/tovik-fuzz-src.sources
-if [ ! -f "$list" ]; then
-  $sudo tee "$list" >/dev/null <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+add_debian_source_entries
 
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-  $sudo apt-get update -qq
-fi
-
-# Each source package unpacks into SRC/<package>/ with Debian's patches; a package whose patch
-# archive the mirror lacks (allegro4.4) is unpacked from its upstream archive alone.
-fetch() {
-  local p=$1
-  [ -f "$SRC/$p/.unpacked" ] && return 0
-  (
-    cd "$SRC"
-    # The newest version whose files all download; the mirror lacks some (a security update's
-    # Debian archive), and an older version of the same library does as well.
-    local version dsc="" orig
-    for version in $(apt-cache showsrc "$p" | sed -n 's/^Version: //p' | sort -uVr); do
-      if apt-get source -qq --download-only "$p=$version"; then
-        dsc=$(ls "${p}_${version#*:}.dsc")
-        break
-      fi
-    done
-    rm -rf "$p" "$p.tmp"
-    if [ -n "$dsc" ] && dpkg-source -x --no-check "$dsc" "$p.tmp" >/dev/null 2>&1; then
-      mv "$p.tmp" "$p"
-    else
-      rm -rf "$p.tmp"
-      orig=$(ls "${p}"_*.orig.tar.* | head -1)
-      mkdir "$p"
-      tar -xf "$orig" -C "$p" --strip-components=1
-    fi
-    touch "$p/.unpacked"
-  )
-}
+# Each source package unpacks into SRC/<package>/ with Debian's patches.
+fetch() { fetch_debian_source "$SRC" "$1"; }
 packages=(zlib libpng1.6 libjpeg-turbo libogg libvorbis flac opus libsndfile allegro4.4 lua5.1 tinyxml freetype)
 for p in "${packages[@]}"; do fetch "$p"; done
 
