@@ -11,7 +11,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { createHash } from 'node:crypto';
 import path from 'node:path';
 
-const [demoPage, fixturePage, reference, replayPage, mediaPage, mediaReference] = process.argv.slice(2);
+const [demoPage, fixturePage, reference, replayPage, mediaPage, mediaReference, soundReference] = process.argv.slice(2);
 const HUNG = 90000;
 let failures = 0;
 const pass = (what) => console.log('ok: ' + what);
@@ -40,8 +40,9 @@ const browser = await puppeteer.launch({
 });
 
 // A page whose console lines are kept; wait(pattern) resolves with the first line from `from` on.
-async function open(url, viewport) {
+async function open(url, viewport, prepare) {
   const page = await browser.newPage();
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   await page.setViewport(viewport || { width: 800, height: 600 });
   const lines = [];
   const waiters = [];
@@ -131,9 +132,11 @@ try {
   // Start-up: the same lines as the Linux build's, but for those that name the system.
   const platformLine = /^(Tovik, version \S+ -- |Operation system version: |Graphics driver: )/;
   const strip = (l) => { const m = l.match(platformLine); return m ? m[1] : l; };
-  const linux = readFileSync(path.join(reference, 'Tovik.log'), 'utf8').split('\n').filter((l) => l).map(strip);
+  // Up to the game's start: the Linux run was ended after it, the page runs on.
+  const linuxLog = readFileSync(path.join(reference, 'Tovik.log'), 'utf8').split('\n').filter((l) => l).map(strip);
+  const linux = linuxLog.slice(0, linuxLog.indexOf('Running game...') + 1);
   const web = logLines(page.lines, 'Tovik.log').slice(0, linux.length).map(strip);
-  check(JSON.stringify(web) === JSON.stringify(linux), 'the start-up log has the Linux build\'s lines' +
+  check(linux.length > 10 && JSON.stringify(web) === JSON.stringify(linux), 'the start-up log has the Linux build\'s lines' +
         (JSON.stringify(web) === JSON.stringify(linux) ? '' : '\n  web:   ' + web.join('|') + '\n  linux: ' + linux.join('|')));
   const first = page.lines.find((l) => /^first frame \d+ ms$/.test(l));
   console.log('page load to first frame: ' + (first ? first.split(' ')[2] + ' ms' : 'not seen'));
@@ -233,12 +236,12 @@ try {
   };
   at = page.lines.length;
   await altEnter();
-  await page.wait('[Tovik.log] Switched to full screen, 640 x 480 (scale 1).', at);
+  await page.wait('[Debug.log] Switched to full screen, 640 x 480 (scale 1).', at);
   await page.waitForFunction(() => document.fullscreenElement != null, { timeout: HUNG });
   check(await fullScreenElement() === 'canvas', 'Alt+Enter shows the canvas in the browser\'s full screen');
   at = page.lines.length;
   await altEnter();
-  await page.wait('[Tovik.log] Switched to a 640 x 480 window (scale 1).', at);
+  await page.wait('[Debug.log] Switched to a 640 x 480 window (scale 1).', at);
   await page.waitForFunction(() => document.fullscreenElement == null, { timeout: HUNG });
   pass('Alt+Enter again leaves the full screen');
 
@@ -251,6 +254,83 @@ try {
   page = await open(fixtureUrl, { width: 1400, height: 1000 });
   await page.wait(`counter ${count + 1}`);
   pass(`the state file saved before a reload is read after it (counter ${count + 1})`);
+  await page.close();
+
+  // Sound: the page's AudioContext held back as a browser holds it until the first key or click
+  // (the tests' browser would let it play at once), every buffer the engine starts kept. The tone
+  // the game plays at start waits for the key, then reaches Web Audio from its first sample.
+  page = await open(fixtureUrl + '?--tone', null, () => {
+    const Real = window.AudioContext;
+    window.testAudio = { started: [], pcm: [], frames: 0 };
+    window.AudioContext = class extends Real {
+      constructor(options) { super(options); this.held = true; }
+      get state() { return this.held ? 'suspended' : super.state; }
+      resume() { this.held = false; window.testAudio.resumed = true; return super.resume(); }
+      createBufferSource() {
+        const source = super.createBufferSource();
+        const start = source.start.bind(source);
+        source.start = (...when) => {
+          const b = source.buffer, t = window.testAudio;
+          t.started.push({ resumed: !!t.resumed, rate: b.sampleRate, length: b.length, channels: b.numberOfChannels });
+          if (t.frames < 44100 * 2) {
+            const l = b.getChannelData(0), r = b.getChannelData(1);
+            for (let i = 0; i < b.length; i++) t.pcm.push(Math.round(l[i] * 32768), Math.round(r[i] * 32768));
+            t.frames += b.length;
+          }
+          return start(...when);
+        };
+        return source;
+      }
+    };
+  });
+  await page.wait('tone voice 0');
+  await page.wait(/^joysticks /);
+  // The engine has run a hundred times since: no sound was handed to Web Audio before the key.
+  await page.waitForFunction(() => Module.webRuns > 100, { timeout: HUNG });
+  check(await page.evaluate(() => window.testAudio.started.length === 0), 'no sound starts before the first key');
+  await key(page, 'KeyX');
+  await page.waitForFunction(() => window.testAudio.frames >= 44100, { timeout: HUNG });
+  const audio = await page.evaluate(() => window.testAudio);
+  const shapes = new Set(audio.started.map((s) => `${s.rate} ${s.length} ${s.channels}`));
+  check(audio.started.every((s) => s.resumed) && shapes.size === 1 && shapes.has('44100 1024 2'),
+        'after the key, the mix reaches Web Audio in 1024-frame stereo buffers at 44100 Hz: ' + [...shapes].join(', '));
+  // The Linux build's ALSA capture of the same start (16-bit unsigned): the same mixer, so the
+  // same integers, from the tone's first sample that is not silence to its last.
+  const raw = readFileSync(path.join(soundReference, 'tone.raw'));
+  const desktop = [];
+  for (let i = 0; i + 1 < raw.length; i += 2) desktop.push(raw.readUInt16LE(i) - 0x8000);
+  const toneOf = (pcm) => {
+    const from = pcm.findIndex((v) => v !== 0);
+    let to = pcm.length - 1;
+    while (to > from && pcm[to] === 0) to--;
+    return from < 0 ? [] : pcm.slice(from - (from % 2), to + 1);
+  };
+  const webTone = toneOf(audio.pcm), desktopTone = toneOf(desktop);
+  let toneUnlike = 0;
+  for (let i = 0; i < Math.max(webTone.length, desktopTone.length); i++) if (webTone[i] !== desktopTone[i]) toneUnlike++;
+  // 2205 samples at 22050 Hz mixed at 44100 Hz: 4410 stereo frames, less the silent first one.
+  check(desktopTone.length > 8000 && toneUnlike === 0,
+        `the tone's mixed samples equal the Linux build's (${webTone.length / 2} frames in the page, ` +
+        `${desktopTone.length / 2} on Linux, ${toneUnlike} values differ)`);
+  await page.close();
+
+  // A gamepad: a stand-in for the Gamepad API, its first pad joystick 0. Button 0 goes down with
+  // the stick a fifth of the way right (held only past a quarter), then the stick right.
+  page = await open(fixtureUrl, null, () => {
+    window.testPad = {
+      id: 'stand-in', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+    };
+    Object.defineProperty(navigator, 'getGamepads', { value: () => [window.testPad, null, null, null], configurable: true });
+  });
+  check(page.lines[await page.wait(/^joysticks /)] === 'joysticks 1', 'a gamepad on the page is joystick 0');
+  at = page.lines.length;
+  await page.evaluate(() => { window.testPad.axes[0] = 0.2; window.testPad.buttons[0] = { pressed: true, touched: true, value: 1 }; });
+  await page.wait('Fire down', at);
+  check(!page.lines.slice(at).includes('StickRight down'), 'gamepad button 0 is the control Fire; the stick a fifth right is not right');
+  await page.evaluate(() => { window.testPad.axes[0] = 1; });
+  await page.wait('StickRight down', at);
+  pass('the stick right is joystick 0 right, the control StickRight');
   await page.close();
 
   // A script error: the console shows what the terminal shows, the game folder's name aside.

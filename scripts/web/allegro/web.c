@@ -1,6 +1,7 @@
 /* The library's web platform: a system driver, a graphics driver whose screen is a 32-bit memory
  * bitmap shown in <canvas id="canvas">, keyboard and mouse drivers fed from DOM events, a timer
- * driver on the browser's clock and a sound driver feeding the mixer into Web Audio. There are no
+ * driver on the browser's clock, a sound driver feeding the mixer into Web Audio and a joystick
+ * driver reading the Gamepad API. There are no
  * threads: the page's own interval (and every wait of the program: rest, vsync, the polls) calls
  * web_pump(), which applies queued input, ticks the timers, feeds the mixer and shows the screen,
  * as the desktop ports' background threads do. Waits hand the browser control with
@@ -17,6 +18,7 @@
 #define TIMER_WEB    AL_ID('W','E','B','T')
 #define MOUSE_WEB    AL_ID('W','E','B','M')
 #define DIGI_WEB     AL_ID('W','E','B','A')
+#define JOY_TYPE_WEB AL_ID('W','E','B','J')
 
 static BITMAP *web_screen;
 static unsigned char *web_rgba;
@@ -244,7 +246,8 @@ static _DRIVER_INFO web_key_list[] = { { KEYBOARD_WEB, &keybd_web, TRUE }, { 0, 
 static _DRIVER_INFO web_timer_list[] = { { TIMER_WEB, &timer_web, TRUE }, { 0, NULL, 0 } };
 static _DRIVER_INFO web_mouse_list[] = { { MOUSE_WEB, &mouse_web, TRUE }, { 0, NULL, 0 } };
 static _DRIVER_INFO web_digi_list[] = { { DIGI_WEB, &digi_web, TRUE }, { 0, NULL, 0 } };
-static _DRIVER_INFO web_joy_list[] = { { JOY_TYPE_NONE, &joystick_none, TRUE }, { 0, NULL, 0 } };
+static JOYSTICK_DRIVER joystick_web;
+static _DRIVER_INFO web_joy_list[] = { { JOY_TYPE_WEB, &joystick_web, TRUE }, { JOY_TYPE_NONE, &joystick_none, TRUE }, { 0, NULL, 0 } };
 static _DRIVER_INFO web_none_list[] = { { 0, NULL, 0 } };
 static _DRIVER_INFO *web_gfx_drivers(void) { return web_gfx_list; }
 static _DRIVER_INFO *web_key_drivers(void) { return web_key_list; }
@@ -544,4 +547,88 @@ static TIMER_DRIVER timer_web = {
    web_timer_init, web_timer_exit,
    NULL, NULL, NULL, NULL, NULL, NULL,
    web_rest
+};
+
+/* ---- joystick: the Gamepad API ----
+ * The first gamepad is joystick 0: its buttons by number, its first two axes as stick 0, whose
+ * directions are held past a quarter of the way, as the Linux driver's are. The count is taken
+ * when the driver starts (browsers show a pad only once one of its buttons has been pressed on
+ * the page); a pad that goes away reads as centred with no button down. */
+EM_JS(int, web_pad_count, (void), {
+   if (!navigator.getGamepads) return 0;
+   var pads = navigator.getGamepads();
+   for (var i = 0; i < pads.length; i++) if (pads[i] && pads[i].connected !== false) return 1;
+   return 0;
+});
+EM_JS(int, web_pad_buttons, (void), {
+   var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+   for (var i = 0; i < pads.length; i++) if (pads[i] && pads[i].connected !== false) return pads[i].buttons.length;
+   return 0;
+});
+/* Fills state: button bits in state[0], axis 0 and 1 from -32767 to 32767 in state[1] and state[2];
+ * returns 0 when no pad is there. */
+EM_JS(int, web_pad_read, (int *state), {
+   var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+   var pad = null;
+   for (var i = 0; i < pads.length && !pad; i++) if (pads[i] && pads[i].connected !== false) pad = pads[i];
+   if (!pad) return 0;
+   var bits = 0;
+   for (var b = 0; b < pad.buttons.length && b < 32; b++) {
+      var button = pad.buttons[b];
+      if (typeof button == 'object' ? button.pressed : button > 0.5) bits |= 1 << b;
+   }
+   var axis = function (k) {
+      var v = +(pad.axes[k] || 0);
+      return Math.round(Math.max(-1, Math.min(1, isFinite(v) ? v : 0)) * 32767);
+   };
+   HEAP32[state >> 2] = bits; HEAP32[(state >> 2) + 1] = axis(0); HEAP32[(state >> 2) + 2] = axis(1);
+   return 1;
+});
+
+static const char *web_button_names[MAX_JOYSTICK_BUTTONS] = {
+   "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16",
+   "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31", "32"
+};
+
+static int web_joy_poll(void)
+{
+   int state[3] = { 0, 0, 0 }, i;
+   if (num_joysticks < 1) return 0;
+   web_pad_read(state);
+   for (i = 0; i < joy[0].num_buttons; i++) joy[0].button[i].b = (state[0] >> i) & 1;
+   for (i = 0; i < 2; i++) {
+      JOYSTICK_AXIS_INFO *axis = &joy[0].stick[0].axis[i];
+      int value = state[1 + i];
+      axis->pos = value * 127 / 32767;
+      axis->d1 = value < -8192;
+      axis->d2 = value > 8192;
+   }
+   return 0;
+}
+
+static int web_joy_init(void)
+{
+   int i, buttons;
+   num_joysticks = web_pad_count();
+   if (num_joysticks < 1) return 0;
+   buttons = web_pad_buttons();
+   if (buttons > MAX_JOYSTICK_BUTTONS) buttons = MAX_JOYSTICK_BUTTONS;
+   if (buttons < 0) buttons = 0;
+   memset(&joy[0], 0, sizeof joy[0]);
+   joy[0].flags = JOYFLAG_DIGITAL | JOYFLAG_ANALOGUE | JOYFLAG_SIGNED;
+   joy[0].num_sticks = 1;
+   joy[0].stick[0].flags = JOYFLAG_DIGITAL | JOYFLAG_ANALOGUE | JOYFLAG_SIGNED;
+   joy[0].stick[0].num_axis = 2;
+   joy[0].stick[0].name = "Stick";
+   joy[0].stick[0].axis[0].name = "X";
+   joy[0].stick[0].axis[1].name = "Y";
+   joy[0].num_buttons = buttons;
+   for (i = 0; i < buttons; i++) joy[0].button[i].name = web_button_names[i];
+   return web_joy_poll();
+}
+static void web_joy_exit(void) { }
+
+static JOYSTICK_DRIVER joystick_web = {
+   JOY_TYPE_WEB, EMPTY_STRING, EMPTY_STRING, "Gamepad API",
+   web_joy_init, web_joy_exit, web_joy_poll, NULL, NULL, NULL, NULL
 };

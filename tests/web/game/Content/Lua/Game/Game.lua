@@ -1,6 +1,8 @@
 -- The browser tests' own game: it names every key and left click it gets in the script log, keeps
 -- a counter in a state file (S adds one and saves it), and with the argument --fail raises an
--- error two calls deep in its first update, for the traceback.
+-- error two calls deep in its first update, for the traceback. A short tone (T, or at start with
+-- --tone) is for the sound checks; the controls Fire (joystick button 0) and StickRight (joystick
+-- 0 right) are named in the log when they go down.
 Tovik = {}
 Utilities = {}
 function Utilities.DuplicateGlobalTable()
@@ -12,6 +14,7 @@ Core = {}
 local path = Game.AbsolutePath .. "Data/Counter.state"
 local saved = nil
 local failing = false
+local tone = nil
 local white = Graphics.MakeColor(255, 255, 255)
 local blue = Graphics.MakeColor(20, 40, 120)
 
@@ -34,6 +37,14 @@ function Core.Initialize()
     for index = 1, Game.ArgumentTotal - 1 do
         if Game:Argument(index) == "--fail" then failing = true end
     end
+    -- 0.1 s (2205 samples at 22050 a second) of 440 Hz, 8-bit: centred on 128, 100 either side.
+    tone = Sample.Create(22050, 2205, 1, SampleWave.Sine, 128, 100, { 440 })
+    for index = 1, Game.ArgumentTotal - 1 do
+        if Game:Argument(index) == "--tone" then
+            Game.Loggy:Write("tone voice " .. tone:Play(255, 128, 1000, false) .. "\n")
+        end
+    end
+    Game.Loggy:Write("joysticks " .. Game.Input.JoystickTotal .. "\n")
     Game.Loggy:Write("counter " .. saved.Count .. "\n")
 end
 
@@ -44,6 +55,12 @@ function Core.Update()
     if input:MouseButton(MouseButton.Left) == ButtonState.JustPressed then
         local at = input.MouseXY
         Game.Loggy:Write("click " .. at.X .. " " .. at.Y .. "\n")
+    end
+    if input:KeyState(Key.T) == ButtonState.JustPressed then
+        Game.Loggy:Write("tone voice " .. tone:Play(255, 128, 1000, false) .. "\n")
+    end
+    for _, name in ipairs(input.JoystickTotal > 0 and { "Fire", "StickRight" } or {}) do
+        if Game.Controls[name]:State(input) == ButtonState.JustPressed then Game.Loggy:Write(name .. " down\n") end
     end
     if input:KeyState(Key.S) == ButtonState.JustPressed then
         saved.Count = saved.Count + 1
