@@ -7,11 +7,12 @@
 // Every wait is for a console line or a picture; the timeouts only stop a hung run.
 import puppeteer from 'puppeteer-core';
 import { spawn } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { createHash } from 'node:crypto';
 import path from 'node:path';
 
-const [demoPage, fixturePage, reference, replayPage, mediaPage, mediaReference, soundReference] = process.argv.slice(2);
+const [demoPage, fixturePage, reference, replayPage, mediaPage, mediaReference, soundReference,
+       recordedPage, recordedReference] = process.argv.slice(2);
 const HUNG = 90000;
 let failures = 0;
 const pass = (what) => console.log('ok: ' + what);
@@ -361,6 +362,25 @@ try {
         `?replay= plays a recording to the Linux build's script log (${linuxReplay.length} lines), ${ended}` +
         (same ? '' : '\n  web:   ' + replayed.slice(0, 8).join('|') + '\n  linux: ' + linuxReplay.slice(0, 8).join('|')));
   await page.close();
+
+  // The demo played on Linux with keys (a walk, a pause, Escape)
+  // while it recorded, replayed in the page: the same script log, and the same last picture.
+  const recorded = await serve(path.dirname(recordedPage));
+  page = await open(recorded.url + path.basename(recordedPage) + '/index.html?replay=Tests/demo.rec');
+  const demoEnded = page.lines[await page.wait(/^engine exited with code /)];
+  const demoBanner = page.lines.findIndex((l) => /^Tovik, version \S+ -- /.test(l));
+  const demoReplayed = page.lines.slice(demoBanner + 1).filter((l) => !l.startsWith('[') && !/^(engine|first frame) /.test(l));
+  const demoLinux = readFileSync(path.join(recordedReference, 'script.log'), 'utf8').split('\n').filter((l) => l);
+  const demoSame = JSON.stringify(demoReplayed) === JSON.stringify(demoLinux);
+  check(demoSame && demoLinux.includes('Paused') && demoLinux.some((l) => /^Flower picked: /.test(l)) &&
+        demoEnded === 'engine exited with code 0',
+        `the demo recorded on Linux replays in the page to its script log (${demoLinux.length} lines), ${demoEnded}` + (demoSame ? '' : '\n  web:   ' + demoReplayed.join('|') + '\n  linux: ' + demoLinux.join('|')));
+  const lastPicture = await picture(page);
+  const lastDiffering = differences(lastPicture, readFileSync(path.join(recordedReference, 'paused.rgb')));
+  if (lastDiffering) writeFileSync(path.join(recordedReference, 'page-last.rgb'), lastPicture);
+  check(lastDiffering === 0, `its last picture equals the Linux run's while paused (${lastDiffering} pixels differ)`);
+  await page.close();
+  recorded.stop();
 
   // A hidden page gets no passes: the replay fixture logs every frame's number and clock; the
   // frame after the page shows again follows the last one before it hid, a whole hidden spell

@@ -34,12 +34,16 @@ static void web_present(void)
    if (!web_screen || !web_rgba) return;
    w = web_screen->w; h = web_screen->h;
    out = (uint32_t *)web_rgba;
-   /* The screen keeps the library's default 32-bit layout (red in the low byte): in memory a pixel
-    * is R, G, B, A, the byte order of ImageData; only alpha is made opaque. */
+   /* The screen has the desktop drivers' 32-bit layout (blue in the low byte, red at 16): the
+    * library's translucent blenders round the low and the high channel differently, so only that
+    * layout blends to the desktop's pixels. ImageData wants R, G, B, A in memory: red and blue
+    * change places here, and alpha is made opaque. */
    for (y = 0; y < h; y++) {
       const uint32_t *row = (const uint32_t *)web_screen->line[y];
-      for (x = 0; x < w; x++)
-         out[x] = row[x] | 0xFF000000u;
+      for (x = 0; x < w; x++) {
+         uint32_t p = row[x];
+         out[x] = 0xFF000000u | ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
+      }
       out += w;
    }
    EM_ASM({
@@ -298,7 +302,7 @@ static BITMAP *web_gfx_open(GFX_DRIVER *driver, int w, int h, int vw, int vh, in
    web_screen = _make_bitmap(vw, vh, (uintptr_t)mem, driver, 32, vw * 4);
    driver->w = w; driver->h = h;
    driver->vid_mem = vw * vh * 4;
-   _rgb_r_shift_32 = 0; _rgb_g_shift_32 = 8; _rgb_b_shift_32 = 16; _rgb_a_shift_32 = 24;
+   _rgb_r_shift_32 = 16; _rgb_g_shift_32 = 8; _rgb_b_shift_32 = 0; _rgb_a_shift_32 = 24;
    EM_ASM({
       var c = Module.canvas;
       c.width = $0; c.height = $1;
