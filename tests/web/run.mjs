@@ -228,6 +228,19 @@ try {
   }
   pass('clicks reach the game in picture pixels at scale 2');
 
+  // The modal dialogs answer keys and the mouse with what they return on the desktop: the
+  // element that closed DoDialog or Popup, the button number of Alert.
+  for (const [open, answer, expected] of [['KeyD', 'KeyN', 'dialog 3'], ['KeyD', [250, 297], 'dialog 2'],
+    ['KeyM', [390, 297], 'popup 3'], ['KeyM', 'KeyY', 'popup 2'], ['KeyL', 'KeyY', 'alert 1'], ['KeyL', 'KeyN', 'alert 2']]) {
+    const from = page.lines.length;
+    await key(page, open);
+    await page.wait('dialog open', from);
+    await still(page);
+    if (typeof answer === 'string') await key(page, answer); else await clickPicture(page, answer[0], answer[1]);
+    const closed = await page.wait(/^(dialog|popup|alert) \d+$/, from);
+    check(page.lines[closed] === expected, `${open.slice(3)} then ${answer} gives ${expected}: ${page.lines[closed]}`);
+  }
+
   // Alt+Enter (the demo's title would take its Enter as well): the browser's full screen and back.
   const fullScreenElement = () => page.evaluate(() => (document.fullscreenElement ? document.fullscreenElement.id : ''));
   const altEnter = async () => {
