@@ -5,6 +5,10 @@
 # OUT/demo/ is then the demo's folder as it was before the run, with the recording as
 # Tests/demo.rec; OUT/script.log the lines the run logged (its dated first line aside) and
 # OUT/paused.rgb the picture while paused, which the run's last frame shows (640 x 480 raw RGB).
+# Tests/dialog.rec is a recording made up for the demo's options dialog (F2 on the title, then a
+# click on Cancel held over six steps, and more steps than the dialog reads), and OUT/dialog.log
+# what the Linux build logs replaying it (the dialog closed by element 9), OUT/dialog-terminal.txt
+# what it prints (the replay's error).
 #   demo-recording.sh LINUX_GAME OUT
 set -euo pipefail
 game_source=$(cd "$1" && pwd)
@@ -57,3 +61,10 @@ cp "$work/demo.rec" "$out/demo/Tests/demo.rec"
 # The page calls the game folder /game.
 tail -n +2 "$work/game/Logs/Script.log" | sed "s|$work/game/|/game/|g" > "$out/script.log"
 cp "$work/paused.rgb" "$out/paused.rgb"
+python3 "$(dirname "$0")/../tools/make_recording.py" "$out/demo/Tests/dialog.rec" 60 10:48 --dialog \
+  "10:$(for i in $(seq 6); do printf '390,297,0/'; done; for i in $(seq 6); do printf '390,297,1/'; done; for i in $(seq 29); do printf '390,297,0/'; done)390,297,0"
+rm -rf "$work/game"
+cp -r "$out/demo" "$work/game"
+TOVIK_NO_MESSAGE_BOX=1 TOVIK_REPLAY="$work/game/Tests/dialog.rec" timeout 120 \
+  xvfb-run -a -s "-screen 0 640x480x24" "$work/game/tovik" 2>&1 | sed "s|$work/game/|/game/|g" > "$out/dialog-terminal.txt" || true
+tail -n +2 "$work/game/Logs/Script.log" | sed "s|$work/game/|/game/|g" > "$out/dialog.log"

@@ -393,6 +393,23 @@ try {
   if (lastDiffering) writeFileSync(path.join(recordedReference, 'page-last.rgb'), lastPicture);
   check(lastDiffering === 0, `its last picture equals the Linux run's while paused (${lastDiffering} pixels differ)`);
   await page.close();
+  // A recorded dialog replays in the page as on Linux, to the same lines and the same error (the
+  // recording holds more steps than the dialog reads).
+  page = await open(recorded.url + path.basename(recordedPage) + '/index.html?replay=Tests/dialog.rec');
+  await page.wait(/^engine exited with code /);
+  const dialogBanner = page.lines.findIndex((l) => /^Tovik, version \S+ -- /.test(l));
+  // The console has the script log and the terminal's lines both: the terminal's are taken apart.
+  const terminalLines = readFileSync(path.join(recordedReference, 'dialog-terminal.txt'), 'utf8').split('\n')
+    .filter((l) => l && !/ALSA|^Tovik, version /.test(l));
+  const consoleLines = page.lines.slice(dialogBanner + 1).filter((l) => !l.startsWith('[') && !/^(engine|first frame) /.test(l));
+  const dialogReplayed = consoleLines.filter((l) => !terminalLines.includes(l));
+  const dialogLinux = readFileSync(path.join(recordedReference, 'dialog.log'), 'utf8').split('\n').filter((l) => l);
+  const dialogSame = JSON.stringify(dialogReplayed) === JSON.stringify(dialogLinux) &&
+    terminalLines.some((l) => / but no dialog is open there/.test(l)) && terminalLines.every((l) => consoleLines.includes(l));
+  check(dialogSame && dialogLinux.includes('Options menu closed by element 9'),
+        `a recording of the options dialog replays in the page to the Linux build's lines (${dialogLinux.length})` +
+        (dialogSame ? '' : '\n  web:   ' + dialogReplayed.join('|') + '\n  linux: ' + dialogLinux.join('|')));
+  await page.close();
   recorded.stop();
 
   // A hidden page gets no passes: the replay fixture logs every frame's number and clock; the

@@ -3,7 +3,7 @@
  * driver on the browser's clock, a sound driver feeding the mixer into Web Audio and a joystick
  * driver reading the Gamepad API. There are no
  * threads: the page's own interval (and every wait of the program: rest, vsync, the polls) calls
- * web_pump(), which applies queued input, ticks the timers, feeds the mixer and shows the screen,
+ * web_pump_from(), which applies queued input, ticks the timers, feeds the mixer and shows the screen,
  * as the desktop ports' background threads do. Waits hand the browser control with
  * emscripten_sleep, so programs are linked with -sASYNCIFY. */
 #include <string.h>
@@ -137,9 +137,13 @@ static void web_mouse_drain(void)
 
 static int in_pump;
 
-/* Called by the page's interval while the program waits, and by the program's own waits. It never
- * waits itself. */
-EMSCRIPTEN_KEEPALIVE void web_pump(void)
+/* Called by the program's own waits (from_program) and by the page's interval while the program
+ * waits. It never waits itself, but a timer callback may: a dialog's double-click check reads the
+ * dialog's mouse buttons, which a recorded or replayed dialog steps with a wait for the next tick.
+ * A wait started while the program is already waiting would break the one that is suspended, so
+ * while a dialog runs the timers tick only at the program's own waits (none is lost: the ticks
+ * are counted from the clock). */
+static void web_pump_from(int from_program)
 {
    if (in_pump) return;
    in_pump = 1;
@@ -148,7 +152,7 @@ EMSCRIPTEN_KEEPALIVE void web_pump(void)
    /* Polled once, the library's dialogs poll the mouse in their loops (a button held is tracked in
     * a loop of its own), and so hand the browser control through web_poll. */
    if (mouse_driver) poll_mouse();
-   web_timer_poll();
+   if (from_program || !active_dialog) web_timer_poll();
    web_audio_pump();
    if (emscripten_get_now() - last_present_ms >= 10) web_present();
    if (web_close_callback && EM_ASM_INT({ return Module.webClosing ? 1 : 0; })) {
@@ -158,6 +162,11 @@ EMSCRIPTEN_KEEPALIVE void web_pump(void)
    }
    in_pump = 0;
 }
+
+static void web_pump(void) { web_pump_from(1); }
+
+/* The page's interval. */
+EMSCRIPTEN_KEEPALIVE void web_page_pump(void) { web_pump_from(0); }
 
 /* Gives the browser control for `ms` milliseconds. */
 static void web_yield(unsigned int ms)
@@ -195,9 +204,9 @@ EM_JS(void, web_page_setup, (void), {
    };
    window.addEventListener('resize', Module.webFit);
    // A closed page is a quit (the close button's callback).
-   window.addEventListener('pagehide', function () { Module.webClosing = true; Module._web_pump(); });
+   window.addEventListener('pagehide', function () { Module.webClosing = true; Module._web_page_pump(); });
    // The pump while the program waits, as a desktop port's background thread.
-   setInterval(function () { if (!ABORT) Module._web_pump(); }, 4);
+   setInterval(function () { if (!ABORT) Module._web_page_pump(); }, 4);
 });
 
 /* ---- system driver ---- */
