@@ -7,11 +7,12 @@
 // Every wait is for a console line or a picture; the timeouts only stop a hung run.
 import puppeteer from 'puppeteer-core';
 import { spawn } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { createHash } from 'node:crypto';
 import path from 'node:path';
 
-const [demoPage, fixturePage, reference, replayPage, mediaPage, mediaReference] = process.argv.slice(2);
+const [demoPage, fixturePage, reference, replayPage, mediaPage, mediaReference, soundReference,
+       recordedPage, recordedReference] = process.argv.slice(2);
 const HUNG = 90000;
 let failures = 0;
 const pass = (what) => console.log('ok: ' + what);
@@ -40,8 +41,9 @@ const browser = await puppeteer.launch({
 });
 
 // A page whose console lines are kept; wait(pattern) resolves with the first line from `from` on.
-async function open(url, viewport) {
+async function open(url, viewport, prepare) {
   const page = await browser.newPage();
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   await page.setViewport(viewport || { width: 800, height: 600 });
   const lines = [];
   const waiters = [];
@@ -131,10 +133,11 @@ try {
   // Start-up: the same lines as the Linux build's, but for those that name the system.
   const platformLine = /^(Tovik, version \S+ -- |Operation system version: |Graphics driver: )/;
   const strip = (l) => { const m = l.match(platformLine); return m ? m[1] : l; };
-  const startUp = (lines) => lines.slice(0, lines.indexOf('Running game...') + 1);
-  const linux = startUp(readFileSync(path.join(reference, 'Tovik.log'), 'utf8').split('\n').filter((l) => l).map(strip));
-  const web = startUp(logLines(page.lines, 'Tovik.log').map(strip));
-  check(linux.length > 0 && JSON.stringify(web) === JSON.stringify(linux), 'the start-up log has the Linux build\'s lines' +
+  // Up to the game's start: the Linux run was ended after it, the page runs on.
+  const linuxLog = readFileSync(path.join(reference, 'Tovik.log'), 'utf8').split('\n').filter((l) => l).map(strip);
+  const linux = linuxLog.slice(0, linuxLog.indexOf('Running game...') + 1);
+  const web = logLines(page.lines, 'Tovik.log').slice(0, linux.length).map(strip);
+  check(linux.length > 10 && JSON.stringify(web) === JSON.stringify(linux), 'the start-up log has the Linux build\'s lines' +
         (JSON.stringify(web) === JSON.stringify(linux) ? '' : '\n  web:   ' + web.join('|') + '\n  linux: ' + linux.join('|')));
   const first = page.lines.find((l) => /^first frame \d+ ms$/.test(l));
   console.log('page load to first frame: ' + (first ? first.split(' ')[2] + ' ms' : 'not seen'));
@@ -225,6 +228,19 @@ try {
   }
   pass('clicks reach the game in picture pixels at scale 2');
 
+  // The modal dialogs answer keys and the mouse with what they return on the desktop: the
+  // element that closed DoDialog or Popup, the button number of Alert.
+  for (const [open, answer, expected] of [['KeyD', 'KeyN', 'dialog 3'], ['KeyD', [250, 297], 'dialog 2'],
+    ['KeyM', [390, 297], 'popup 3'], ['KeyM', 'KeyY', 'popup 2'], ['KeyL', 'KeyY', 'alert 1'], ['KeyL', 'KeyN', 'alert 2']]) {
+    const from = page.lines.length;
+    await key(page, open);
+    await page.wait('dialog open', from);
+    await still(page);
+    if (typeof answer === 'string') await key(page, answer); else await clickPicture(page, answer[0], answer[1]);
+    const closed = await page.wait(/^(dialog|popup|alert) \d+$/, from);
+    check(page.lines[closed] === expected, `${open.slice(3)} then ${answer} gives ${expected}: ${page.lines[closed]}`);
+  }
+
   // Alt+Enter (the demo's title would take its Enter as well): the browser's full screen and back.
   const fullScreenElement = () => page.evaluate(() => (document.fullscreenElement ? document.fullscreenElement.id : ''));
   const altEnter = async () => {
@@ -252,6 +268,83 @@ try {
   page = await open(fixtureUrl, { width: 1400, height: 1000 });
   await page.wait(`counter ${count + 1}`);
   pass(`the state file saved before a reload is read after it (counter ${count + 1})`);
+  await page.close();
+
+  // Sound: the page's AudioContext held back as a browser holds it until the first key or click
+  // (the tests' browser would let it play at once), every buffer the engine starts kept. The tone
+  // the game plays at start waits for the key, then reaches Web Audio from its first sample.
+  page = await open(fixtureUrl + '?--tone', null, () => {
+    const Real = window.AudioContext;
+    window.testAudio = { started: [], pcm: [], frames: 0 };
+    window.AudioContext = class extends Real {
+      constructor(options) { super(options); this.held = true; }
+      get state() { return this.held ? 'suspended' : super.state; }
+      resume() { this.held = false; window.testAudio.resumed = true; return super.resume(); }
+      createBufferSource() {
+        const source = super.createBufferSource();
+        const start = source.start.bind(source);
+        source.start = (...when) => {
+          const b = source.buffer, t = window.testAudio;
+          t.started.push({ resumed: !!t.resumed, rate: b.sampleRate, length: b.length, channels: b.numberOfChannels });
+          if (t.frames < 44100 * 2) {
+            const l = b.getChannelData(0), r = b.getChannelData(1);
+            for (let i = 0; i < b.length; i++) t.pcm.push(Math.round(l[i] * 32768), Math.round(r[i] * 32768));
+            t.frames += b.length;
+          }
+          return start(...when);
+        };
+        return source;
+      }
+    };
+  });
+  await page.wait('tone voice 0');
+  await page.wait(/^joysticks /);
+  // The engine has run a hundred times since: no sound was handed to Web Audio before the key.
+  await page.waitForFunction(() => Module.webRuns > 100, { timeout: HUNG });
+  check(await page.evaluate(() => window.testAudio.started.length === 0), 'no sound starts before the first key');
+  await key(page, 'KeyX');
+  await page.waitForFunction(() => window.testAudio.frames >= 44100, { timeout: HUNG });
+  const audio = await page.evaluate(() => window.testAudio);
+  const shapes = new Set(audio.started.map((s) => `${s.rate} ${s.length} ${s.channels}`));
+  check(audio.started.every((s) => s.resumed) && shapes.size === 1 && shapes.has('44100 1024 2'),
+        'after the key, the mix reaches Web Audio in 1024-frame stereo buffers at 44100 Hz: ' + [...shapes].join(', '));
+  // The Linux build's ALSA capture of the same start (16-bit unsigned): the same mixer, so the
+  // same integers, from the tone's first sample that is not silence to its last.
+  const raw = readFileSync(path.join(soundReference, 'tone.raw'));
+  const desktop = [];
+  for (let i = 0; i + 1 < raw.length; i += 2) desktop.push(raw.readUInt16LE(i) - 0x8000);
+  const toneOf = (pcm) => {
+    const from = pcm.findIndex((v) => v !== 0);
+    let to = pcm.length - 1;
+    while (to > from && pcm[to] === 0) to--;
+    return from < 0 ? [] : pcm.slice(from - (from % 2), to + 1);
+  };
+  const webTone = toneOf(audio.pcm), desktopTone = toneOf(desktop);
+  let toneUnlike = 0;
+  for (let i = 0; i < Math.max(webTone.length, desktopTone.length); i++) if (webTone[i] !== desktopTone[i]) toneUnlike++;
+  // 2205 samples at 22050 Hz mixed at 44100 Hz: 4410 stereo frames, less the silent first one.
+  check(desktopTone.length > 8000 && toneUnlike === 0,
+        `the tone's mixed samples equal the Linux build's (${webTone.length / 2} frames in the page, ` +
+        `${desktopTone.length / 2} on Linux, ${toneUnlike} values differ)`);
+  await page.close();
+
+  // A gamepad: a stand-in for the Gamepad API, its first pad joystick 0. Button 0 goes down with
+  // the stick a fifth of the way right (held only past a quarter), then the stick right.
+  page = await open(fixtureUrl, null, () => {
+    window.testPad = {
+      id: 'stand-in', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+    };
+    Object.defineProperty(navigator, 'getGamepads', { value: () => [window.testPad, null, null, null], configurable: true });
+  });
+  check(page.lines[await page.wait(/^joysticks /)] === 'joysticks 1', 'a gamepad on the page is joystick 0');
+  at = page.lines.length;
+  await page.evaluate(() => { window.testPad.axes[0] = 0.2; window.testPad.buttons[0] = { pressed: true, touched: true, value: 1 }; });
+  await page.wait('Fire down', at);
+  check(!page.lines.slice(at).includes('StickRight down'), 'gamepad button 0 is the control Fire; the stick a fifth right is not right');
+  await page.evaluate(() => { window.testPad.axes[0] = 1; });
+  await page.wait('StickRight down', at);
+  pass('the stick right is joystick 0 right, the control StickRight');
   await page.close();
 
   // A script error: the console shows what the terminal shows, the game folder's name aside.
@@ -282,6 +375,42 @@ try {
         `?replay= plays a recording to the Linux build's script log (${linuxReplay.length} lines), ${ended}` +
         (same ? '' : '\n  web:   ' + replayed.slice(0, 8).join('|') + '\n  linux: ' + linuxReplay.slice(0, 8).join('|')));
   await page.close();
+
+  // The demo played on Linux with keys (a walk, a pause, Escape)
+  // while it recorded, replayed in the page: the same script log, and the same last picture.
+  const recorded = await serve(path.dirname(recordedPage));
+  page = await open(recorded.url + path.basename(recordedPage) + '/index.html?replay=Tests/demo.rec');
+  const demoEnded = page.lines[await page.wait(/^engine exited with code /)];
+  const demoBanner = page.lines.findIndex((l) => /^Tovik, version \S+ -- /.test(l));
+  const demoReplayed = page.lines.slice(demoBanner + 1).filter((l) => !l.startsWith('[') && !/^(engine|first frame) /.test(l));
+  const demoLinux = readFileSync(path.join(recordedReference, 'script.log'), 'utf8').split('\n').filter((l) => l);
+  const demoSame = JSON.stringify(demoReplayed) === JSON.stringify(demoLinux);
+  check(demoSame && demoLinux.includes('Paused') && demoLinux.some((l) => /^Flower picked: /.test(l)) &&
+        demoEnded === 'engine exited with code 0',
+        `the demo recorded on Linux replays in the page to its script log (${demoLinux.length} lines), ${demoEnded}` + (demoSame ? '' : '\n  web:   ' + demoReplayed.join('|') + '\n  linux: ' + demoLinux.join('|')));
+  const lastPicture = await picture(page);
+  const lastDiffering = differences(lastPicture, readFileSync(path.join(recordedReference, 'paused.rgb')));
+  if (lastDiffering) writeFileSync(path.join(recordedReference, 'page-last.rgb'), lastPicture);
+  check(lastDiffering === 0, `its last picture equals the Linux run's while paused (${lastDiffering} pixels differ)`);
+  await page.close();
+  // A recorded dialog replays in the page as on Linux, to the same lines and the same error (the
+  // recording holds more steps than the dialog reads).
+  page = await open(recorded.url + path.basename(recordedPage) + '/index.html?replay=Tests/dialog.rec');
+  await page.wait(/^engine exited with code /);
+  const dialogBanner = page.lines.findIndex((l) => /^Tovik, version \S+ -- /.test(l));
+  // The console has the script log and the terminal's lines both: the terminal's are taken apart.
+  const terminalLines = readFileSync(path.join(recordedReference, 'dialog-terminal.txt'), 'utf8').split('\n')
+    .filter((l) => l && !/ALSA|^Tovik, version /.test(l));
+  const consoleLines = page.lines.slice(dialogBanner + 1).filter((l) => !l.startsWith('[') && !/^(engine|first frame) /.test(l));
+  const dialogReplayed = consoleLines.filter((l) => !terminalLines.includes(l));
+  const dialogLinux = readFileSync(path.join(recordedReference, 'dialog.log'), 'utf8').split('\n').filter((l) => l);
+  const dialogSame = JSON.stringify(dialogReplayed) === JSON.stringify(dialogLinux) &&
+    terminalLines.some((l) => / but no dialog is open there/.test(l)) && terminalLines.every((l) => consoleLines.includes(l));
+  check(dialogSame && dialogLinux.includes('Options menu closed by element 9'),
+        `a recording of the options dialog replays in the page to the Linux build's lines (${dialogLinux.length})` +
+        (dialogSame ? '' : '\n  web:   ' + dialogReplayed.join('|') + '\n  linux: ' + dialogLinux.join('|')));
+  await page.close();
+  recorded.stop();
 
   // A hidden page gets no passes: the replay fixture logs every frame's number and clock; the
   // frame after the page shows again follows the last one before it hid, a whole hidden spell

@@ -1,8 +1,9 @@
 /* The library's web platform: a system driver, a graphics driver whose screen is a 32-bit memory
  * bitmap shown in <canvas id="canvas">, keyboard and mouse drivers fed from DOM events, a timer
- * driver on the browser's clock and a sound driver feeding the mixer into Web Audio. There are no
+ * driver on the browser's clock, a sound driver feeding the mixer into Web Audio and a joystick
+ * driver reading the Gamepad API. There are no
  * threads: the page's own interval (and every wait of the program: rest, vsync, the polls) calls
- * web_pump(), which applies queued input, ticks the timers, feeds the mixer and shows the screen,
+ * web_pump_from(), which applies queued input, ticks the timers, feeds the mixer and shows the screen,
  * as the desktop ports' background threads do. Waits hand the browser control with
  * emscripten_sleep, so programs are linked with -sASYNCIFY. */
 #include <string.h>
@@ -17,6 +18,7 @@
 #define TIMER_WEB    AL_ID('W','E','B','T')
 #define MOUSE_WEB    AL_ID('W','E','B','M')
 #define DIGI_WEB     AL_ID('W','E','B','A')
+#define JOY_TYPE_WEB AL_ID('W','E','B','J')
 
 static BITMAP *web_screen;
 static unsigned char *web_rgba;
@@ -32,12 +34,16 @@ static void web_present(void)
    if (!web_screen || !web_rgba) return;
    w = web_screen->w; h = web_screen->h;
    out = (uint32_t *)web_rgba;
-   /* The screen keeps the library's default 32-bit layout (red in the low byte): in memory a pixel
-    * is R, G, B, A, the byte order of ImageData; only alpha is made opaque. */
+   /* The screen has the desktop drivers' 32-bit layout (blue in the low byte, red at 16): the
+    * library's translucent blenders round the low and the high channel differently, so only that
+    * layout blends to the desktop's pixels. ImageData wants R, G, B, A in memory: red and blue
+    * change places here, and alpha is made opaque. */
    for (y = 0; y < h; y++) {
       const uint32_t *row = (const uint32_t *)web_screen->line[y];
-      for (x = 0; x < w; x++)
-         out[x] = row[x] | 0xFF000000u;
+      for (x = 0; x < w; x++) {
+         uint32_t p = row[x];
+         out[x] = 0xFF000000u | ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
+      }
       out += w;
    }
    EM_ASM({
@@ -131,9 +137,13 @@ static void web_mouse_drain(void)
 
 static int in_pump;
 
-/* Called by the page's interval while the program waits, and by the program's own waits. It never
- * waits itself. */
-EMSCRIPTEN_KEEPALIVE void web_pump(void)
+/* Called by the program's own waits (from_program) and by the page's interval while the program
+ * waits. It never waits itself, but a timer callback may: a dialog's double-click check reads the
+ * dialog's mouse buttons, which a recorded or replayed dialog steps with a wait for the next tick.
+ * A wait started while the program is already waiting would break the one that is suspended, so
+ * while a dialog runs the timers tick only at the program's own waits (none is lost: the ticks
+ * are counted from the clock). */
+static void web_pump_from(int from_program)
 {
    if (in_pump) return;
    in_pump = 1;
@@ -142,7 +152,7 @@ EMSCRIPTEN_KEEPALIVE void web_pump(void)
    /* Polled once, the library's dialogs poll the mouse in their loops (a button held is tracked in
     * a loop of its own), and so hand the browser control through web_poll. */
    if (mouse_driver) poll_mouse();
-   web_timer_poll();
+   if (from_program || !active_dialog) web_timer_poll();
    web_audio_pump();
    if (emscripten_get_now() - last_present_ms >= 10) web_present();
    if (web_close_callback && EM_ASM_INT({ return Module.webClosing ? 1 : 0; })) {
@@ -152,6 +162,11 @@ EMSCRIPTEN_KEEPALIVE void web_pump(void)
    }
    in_pump = 0;
 }
+
+static void web_pump(void) { web_pump_from(1); }
+
+/* The page's interval. */
+EMSCRIPTEN_KEEPALIVE void web_page_pump(void) { web_pump_from(0); }
 
 /* Gives the browser control for `ms` milliseconds. */
 static void web_yield(unsigned int ms)
@@ -189,9 +204,9 @@ EM_JS(void, web_page_setup, (void), {
    };
    window.addEventListener('resize', Module.webFit);
    // A closed page is a quit (the close button's callback).
-   window.addEventListener('pagehide', function () { Module.webClosing = true; Module._web_pump(); });
+   window.addEventListener('pagehide', function () { Module.webClosing = true; Module._web_page_pump(); });
    // The pump while the program waits, as a desktop port's background thread.
-   setInterval(function () { if (!ABORT) Module._web_pump(); }, 4);
+   setInterval(function () { if (!ABORT) Module._web_page_pump(); }, 4);
 });
 
 /* ---- system driver ---- */
@@ -244,7 +259,8 @@ static _DRIVER_INFO web_key_list[] = { { KEYBOARD_WEB, &keybd_web, TRUE }, { 0, 
 static _DRIVER_INFO web_timer_list[] = { { TIMER_WEB, &timer_web, TRUE }, { 0, NULL, 0 } };
 static _DRIVER_INFO web_mouse_list[] = { { MOUSE_WEB, &mouse_web, TRUE }, { 0, NULL, 0 } };
 static _DRIVER_INFO web_digi_list[] = { { DIGI_WEB, &digi_web, TRUE }, { 0, NULL, 0 } };
-static _DRIVER_INFO web_joy_list[] = { { JOY_TYPE_NONE, &joystick_none, TRUE }, { 0, NULL, 0 } };
+static JOYSTICK_DRIVER joystick_web;
+static _DRIVER_INFO web_joy_list[] = { { JOY_TYPE_WEB, &joystick_web, TRUE }, { JOY_TYPE_NONE, &joystick_none, TRUE }, { 0, NULL, 0 } };
 static _DRIVER_INFO web_none_list[] = { { 0, NULL, 0 } };
 static _DRIVER_INFO *web_gfx_drivers(void) { return web_gfx_list; }
 static _DRIVER_INFO *web_key_drivers(void) { return web_key_list; }
@@ -295,7 +311,7 @@ static BITMAP *web_gfx_open(GFX_DRIVER *driver, int w, int h, int vw, int vh, in
    web_screen = _make_bitmap(vw, vh, (uintptr_t)mem, driver, 32, vw * 4);
    driver->w = w; driver->h = h;
    driver->vid_mem = vw * vh * 4;
-   _rgb_r_shift_32 = 0; _rgb_g_shift_32 = 8; _rgb_b_shift_32 = 16; _rgb_a_shift_32 = 24;
+   _rgb_r_shift_32 = 16; _rgb_g_shift_32 = 8; _rgb_b_shift_32 = 0; _rgb_a_shift_32 = 24;
    EM_ASM({
       var c = Module.canvas;
       c.width = $0; c.height = $1;
@@ -544,4 +560,88 @@ static TIMER_DRIVER timer_web = {
    web_timer_init, web_timer_exit,
    NULL, NULL, NULL, NULL, NULL, NULL,
    web_rest
+};
+
+/* ---- joystick: the Gamepad API ----
+ * The first gamepad is joystick 0: its buttons by number, its first two axes as stick 0, whose
+ * directions are held past a quarter of the way, as the Linux driver's are. The count is taken
+ * when the driver starts (browsers show a pad only once one of its buttons has been pressed on
+ * the page); a pad that goes away reads as centred with no button down. */
+EM_JS(int, web_pad_count, (void), {
+   if (!navigator.getGamepads) return 0;
+   var pads = navigator.getGamepads();
+   for (var i = 0; i < pads.length; i++) if (pads[i] && pads[i].connected !== false) return 1;
+   return 0;
+});
+EM_JS(int, web_pad_buttons, (void), {
+   var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+   for (var i = 0; i < pads.length; i++) if (pads[i] && pads[i].connected !== false) return pads[i].buttons.length;
+   return 0;
+});
+/* Fills state: button bits in state[0], axis 0 and 1 from -32767 to 32767 in state[1] and state[2];
+ * returns 0 when no pad is there. */
+EM_JS(int, web_pad_read, (int *state), {
+   var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+   var pad = null;
+   for (var i = 0; i < pads.length && !pad; i++) if (pads[i] && pads[i].connected !== false) pad = pads[i];
+   if (!pad) return 0;
+   var bits = 0;
+   for (var b = 0; b < pad.buttons.length && b < 32; b++) {
+      var button = pad.buttons[b];
+      if (typeof button == 'object' ? button.pressed : button > 0.5) bits |= 1 << b;
+   }
+   var axis = function (k) {
+      var v = +(pad.axes[k] || 0);
+      return Math.round(Math.max(-1, Math.min(1, isFinite(v) ? v : 0)) * 32767);
+   };
+   HEAP32[state >> 2] = bits; HEAP32[(state >> 2) + 1] = axis(0); HEAP32[(state >> 2) + 2] = axis(1);
+   return 1;
+});
+
+static const char *web_button_names[MAX_JOYSTICK_BUTTONS] = {
+   "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16",
+   "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31", "32"
+};
+
+static int web_joy_poll(void)
+{
+   int state[3] = { 0, 0, 0 }, i;
+   if (num_joysticks < 1) return 0;
+   web_pad_read(state);
+   for (i = 0; i < joy[0].num_buttons; i++) joy[0].button[i].b = (state[0] >> i) & 1;
+   for (i = 0; i < 2; i++) {
+      JOYSTICK_AXIS_INFO *axis = &joy[0].stick[0].axis[i];
+      int value = state[1 + i];
+      axis->pos = value * 127 / 32767;
+      axis->d1 = value < -8192;
+      axis->d2 = value > 8192;
+   }
+   return 0;
+}
+
+static int web_joy_init(void)
+{
+   int i, buttons;
+   num_joysticks = web_pad_count();
+   if (num_joysticks < 1) return 0;
+   buttons = web_pad_buttons();
+   if (buttons > MAX_JOYSTICK_BUTTONS) buttons = MAX_JOYSTICK_BUTTONS;
+   if (buttons < 0) buttons = 0;
+   memset(&joy[0], 0, sizeof joy[0]);
+   joy[0].flags = JOYFLAG_DIGITAL | JOYFLAG_ANALOGUE | JOYFLAG_SIGNED;
+   joy[0].num_sticks = 1;
+   joy[0].stick[0].flags = JOYFLAG_DIGITAL | JOYFLAG_ANALOGUE | JOYFLAG_SIGNED;
+   joy[0].stick[0].num_axis = 2;
+   joy[0].stick[0].name = "Stick";
+   joy[0].stick[0].axis[0].name = "X";
+   joy[0].stick[0].axis[1].name = "Y";
+   joy[0].num_buttons = buttons;
+   for (i = 0; i < buttons; i++) joy[0].button[i].name = web_button_names[i];
+   return web_joy_poll();
+}
+static void web_joy_exit(void) { }
+
+static JOYSTICK_DRIVER joystick_web = {
+   JOY_TYPE_WEB, EMPTY_STRING, EMPTY_STRING, "Gamepad API",
+   web_joy_init, web_joy_exit, web_joy_poll, NULL, NULL, NULL, NULL
 };
