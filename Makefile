@@ -79,10 +79,9 @@ dist-windows: build-windows
 	bash scripts/windows/make-dist.sh . $(DIST) $(VERSION) $(WINDOWS_BUILD) "$(DIST_GAME)"
 
 # The web page joins the other packages: `make dist-web` writes it into $(WEB_BUILD)/dist, and
-# `make dist` copies it beside the tarball and the zip.
-dist-web-package: dist-web
-	@mkdir -p $(DIST) && page=$$(basename "$(WEB_GAME)")-web && rm -rf "$(DIST)/$$page" && \
-	cp -r "$(WEB_BUILD)/dist/$$page" "$(DIST)/$$page" && echo "$(DIST)/$$page"
+# `make dist` writes it beside the tarball and the zip, named after the game as they are.
+dist-web-package: build-web
+	scripts/web/make-page.sh $(WEB_BUILD) "$(WEB_GAME)" $(DIST)
 
 dist-kit: build-static build-windows
 	bash scripts/dist/make-kit.sh . $(DIST) $(VERSION) $(STATIC_BUILD) $(WINDOWS_BUILD)
@@ -170,9 +169,9 @@ build-web: deps-web
 dist-web: build-web
 	scripts/web/make-page.sh $(WEB_BUILD) "$(WEB_GAME)" $(WEB_BUILD)/dist
 
-run-web: dist-web
-	@page=$$(basename "$(WEB_GAME)")-web; \
-	echo "The game's page: http://127.0.0.1:$(WEB_PORT)/$$page/index.html (Ctrl+C stops the server)"; \
+run-web: build-web
+	@page=$$(basename "$$(scripts/web/make-page.sh $(WEB_BUILD) "$(WEB_GAME)" $(WEB_BUILD)/dist)") && \
+	echo "The game's page: http://127.0.0.1:$(WEB_PORT)/$$page/index.html (Ctrl+C stops the server)" && \
 	cd $(WEB_BUILD)/dist && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 test-web: build build-web
@@ -181,15 +180,18 @@ test-web: build build-web
 	scripts/web/make-page.sh $(WEB_BUILD) tests/web/game $(WEB_BUILD)/test-pages/own > /dev/null
 	bash tests/web/linux-reference.sh $(BUILD)/game $(WEB_BUILD)/test-pages/linux "Title screen up" \
 		tests/web/game/Content/Lua/Game/Game.lua tests/games/replay
-	scripts/web/make-page.sh $(WEB_BUILD) $(WEB_BUILD)/test-pages/linux/replay $(WEB_BUILD)/test-pages > /dev/null
+	scripts/web/make-page.sh --with-tests $(WEB_BUILD) $(WEB_BUILD)/test-pages/linux/replay $(WEB_BUILD)/test-pages > /dev/null
 	bash tests/web/media-game.sh $(BUILD)/game $(WEB_BUILD)/test-pages/media
 	bash tests/web/linux-reference.sh $(WEB_BUILD)/test-pages/media $(WEB_BUILD)/test-pages/media-linux "gallery drawn"
 	scripts/web/make-page.sh $(WEB_BUILD) $(WEB_BUILD)/test-pages/media $(WEB_BUILD)/test-pages > /dev/null
 	bash tests/web/sound-reference.sh $(BUILD)/game tests/web/game $(WEB_BUILD)/test-pages/sound-linux
 	bash tests/web/demo-recording.sh $(BUILD)/game $(WEB_BUILD)/test-pages/demo-linux
-	scripts/web/make-page.sh $(WEB_BUILD) $(WEB_BUILD)/test-pages/demo-linux/demo $(WEB_BUILD)/test-pages > /dev/null
+	scripts/web/make-page.sh --with-tests $(WEB_BUILD) $(WEB_BUILD)/test-pages/demo-linux/demo $(WEB_BUILD)/test-pages > /dev/null
+	bash tests/web/named-game.sh $(WEB_BUILD)/test-pages/named-game
+	named=$$(scripts/web/make-page.sh $(WEB_BUILD) $(WEB_BUILD)/test-pages/named-game $(abspath $(WEB_BUILD))/test-pages/named) && \
 	cd tests/web && node run.mjs $(abspath $(WEB_BUILD))/test-pages/demo/game-web \
 		$(abspath $(WEB_BUILD))/test-pages/own/game-web $(abspath $(WEB_BUILD))/test-pages/linux \
 		$(abspath $(WEB_BUILD))/test-pages/replay-web $(abspath $(WEB_BUILD))/test-pages/media-web \
 		$(abspath $(WEB_BUILD))/test-pages/media-linux $(abspath $(WEB_BUILD))/test-pages/sound-linux \
-		$(abspath $(WEB_BUILD))/test-pages/demo-web $(abspath $(WEB_BUILD))/test-pages/demo-linux
+		$(abspath $(WEB_BUILD))/test-pages/demo-web $(abspath $(WEB_BUILD))/test-pages/demo-linux \
+		"$$named" $(abspath $(WEB_BUILD))/test-pages/named-game

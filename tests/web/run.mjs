@@ -3,16 +3,18 @@
 // keys, a walk, pause, the options dialog by mouse, quit, the options kept over a reload; and the
 // tests' own game served from another folder: keys and clicks in picture pixels at scale 2, a
 // state file kept over a reload, and a script error's message and traceback as on the terminal.
-//   node run.mjs DEMO_PAGE FIXTURE_PAGE REFERENCE
+// A game that names itself in Content/Game.xml (named-game.sh) gets a page named after it, with
+// its title and icon, no frame-rate line, and only what players need in its file system.
+//   node run.mjs DEMO_PAGE FIXTURE_PAGE REFERENCE REPLAY_PAGE MEDIA_PAGE MEDIA_REFERENCE NAMED_PAGE NAMED_GAME
 // Every wait is for a console line or a picture; the timeouts only stop a hung run.
 import puppeteer from 'puppeteer-core';
 import { spawn } from 'node:child_process';
-import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { createHash } from 'node:crypto';
 import path from 'node:path';
 
 const [demoPage, fixturePage, reference, replayPage, mediaPage, mediaReference, soundReference,
-       recordedPage, recordedReference] = process.argv.slice(2);
+       recordedPage, recordedReference, namedPage, namedGame] = process.argv.slice(2);
 const HUNG = 90000;
 let failures = 0;
 const pass = (what) => console.log('ok: ' + what);
@@ -460,6 +462,54 @@ try {
         `every sound decodes to the Linux build's samples (${decoded.length} files` + (unlike.length ? ', unlike: ' + unlike.join(' ') : '') + ')');
   await page.close();
   media.stop();
+
+  // A named game's page: its folder, title and icon from Content/Game.xml, the files beside
+  // index.html, and in the page's file system the game's Content/ and Data/ but for its recording
+  // (none of its Tests/, tools/, docs/ or old logs), with the default font the game lacks.
+  check(path.basename(namedPage) === 'glowberry-1.2-web', `the named game's page is ${path.basename(namedPage)}`);
+  const besides = readdirSync(namedPage).sort().join(' ');
+  check(besides === 'Licences game-data.js game.data icon.png index.html page.js tovik.js tovik.wasm',
+        `the page's folder holds the page, the engine, the packed game, the icon and Licences/: ${besides}`);
+  const licences = path.join(namedPage, 'Licences');
+  check(existsSync(licences) && readdirSync(licences).includes('liballegro4.4.txt'), 'Licences/ holds the libraries\' licences');
+  check(readFileSync(path.join(namedPage, 'index.html'), 'utf8').includes('<title>Glow &amp; Berry</title>'),
+        'index.html is titled with the Name, written for HTML');
+  const named = await serve(path.dirname(namedPage));
+  page = await open(named.url + path.basename(namedPage) + '/index.html');
+  await page.wait('drawn');
+  const pageTitle = await page.title();
+  check(pageTitle === 'Glow & Berry', `the running page's title is "${pageTitle}"`);
+  const iconBytes = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="icon"]');
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    return Array.from(bytes).join(',');
+  });
+  const wantedIcon = Array.from(readFileSync(path.join(namedGame, 'Content/Icon.png'))).join(',');
+  check(iconBytes === wantedIcon, 'the page\'s icon link serves the game\'s Icon');
+  const listFolder = (folder, at = '') => readdirSync(path.join(folder, at), { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() ? listFolder(folder, path.join(at, e.name)) : [path.join(at, e.name)]);
+  const wantedFiles = ['Content', 'Data'].flatMap((part) => listFolder(namedGame, part))
+    .filter((f) => !f.endsWith('.rec')).concat(['Content/Fonts/Font.pcx']).sort();
+  const packedFiles = (await page.evaluate(() => {
+    const found = [];
+    const walkGame = (at) => FS.readdir(at).filter((n) => n !== '.' && n !== '..').forEach((n) => {
+      const full = at + '/' + n;
+      if (FS.isDir(FS.stat(full).mode)) walkGame(full); else found.push(full.slice('/game/'.length));
+    });
+    walkGame('/game');
+    return found;
+  })).filter((f) => !f.startsWith('Logs/')).sort();
+  const unwanted = packedFiles.filter((f) => !wantedFiles.includes(f));
+  const missing = wantedFiles.filter((f) => !packedFiles.includes(f));
+  check(unwanted.length === 0 && missing.length === 0, `the page's /game holds the game's ${wantedFiles.length} files for players` +
+        (unwanted.length ? '; not wanted: ' + unwanted.join(' ') : '') + (missing.length ? '; missing: ' + missing.join(' ') : ''));
+  const namedPicture = await picture(page);
+  const topColours = new Set();
+  for (let i = 0; i < 640 * 16 * 3; i += 3) topColours.add(namedPicture.slice(i, i + 3).join(','));
+  check(topColours.size === 1 && topColours.has('20,40,200'),
+        `ShowFrameRate="false" holds in the page: the top rows are the game's blue (${[...topColours].slice(0, 4).join(' ')})`);
+  await page.close();
+  named.stop();
   demo.stop();
   fixture.stop();
 } catch (error) {
