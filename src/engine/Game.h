@@ -104,6 +104,7 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
     // A step of a dialog that holds the frame loop: paced by the game timer when there is a
     // window, its input read through the recording or replay when there is one.
     void Step() override;
+    bool StepsRecorded() const override { return frames != nullptr; }
 
     Lifeline lifeline;
 

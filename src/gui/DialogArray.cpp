@@ -27,7 +27,10 @@ DialogArray::DialogArray(const std::vector<element::Owned>& source)
 }
 
 DialogArray::~DialogArray() {
-    if (player) shutdown_dialog(player);
+    if (player) {
+        LibraryDialogCall call;
+        shutdown_dialog(player);
+    }
     for (int i = count - 1; i >= 0; --i)
         element::Release(elements[i]);
     delete ownedFont;
@@ -79,7 +82,10 @@ void DialogArray::EnsurePlayer() {
     if (player) return;
     ForgetTypedKeys();
     PrepareElements();
-    player = init_dialog(elements.get(), -1);
+    {
+        LibraryDialogCall call;
+        player = init_dialog(elements.get(), -1);
+    }
     if (!player) throw Exception("Couldn't initialize the dialog.", "Out of memory?");
 }
 
@@ -89,7 +95,12 @@ DialogArray::Outcome DialogArray::Update(void* caller) {
     if (closed) return {0, false};
     PrepareElements(); // the script may have changed elements since the last step
     InputSteps steps;
-    closed = !update_dialog(player);
+    // The script's step is the clock's step too, as a modal dialog's input step is.
+    TickDialogClock();
+    {
+        LibraryDialogCall call;
+        closed = !update_dialog(player);
+    }
     steps.ThrowIfFailed();
     return {closed ? 0 : 1, run.ClickFailed()};
 }
@@ -126,7 +137,10 @@ int DialogArray::Alert(const std::string& text, const std::string& first, const 
 
 void DialogArray::ReInitialize() {
     if (running) throw Exception("The dialog is running.", "Logic error?");
-    if (player) shutdown_dialog(player);
+    if (player) {
+        LibraryDialogCall call;
+        shutdown_dialog(player);
+    }
     player = nullptr;
     closed = false;
     EnsurePlayer();

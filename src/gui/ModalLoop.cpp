@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -15,13 +16,31 @@ namespace {
 
 ModalInput* modalInput = nullptr;
 
-// The innermost InputSteps: the mouse-button reader it wraps, the reads in this step, and a
-// failure caught inside the library's code.
-int (*steppedButtons)() = nullptr;
+// The innermost InputSteps: the mouse-button reader it wraps, the thread its dialog runs on, the
+// reads in this step, and a failure caught inside the library's code.
+std::atomic<int (*)()> steppedButtons{nullptr};
+std::atomic<std::thread::id> dialogThread{};
 int readsThisStep = 0;
 std::exception_ptr stepFailure;
 
+// The library's double-click clock (installed on its timer when the first dialog starts, every
+// 20 ms) caught from a recorded run's dialogs, the timer it was caught from, and whether it is
+// ticking now.
+void (*dialogClock)() = nullptr;
+TIMER_DRIVER* libraryTimer = nullptr;
+TIMER_DRIVER catchingTimer{};
+bool clockTicking = false;
+
+int PassedButtons() {
+    int (*const read)() = steppedButtons.load();
+    return read ? read() : 0;
+}
+
 int SteppedMouseButtons() {
+    // The double-click clock reads the buttons too, on the library's timer thread or in a tick
+    // of our own: those reads see the step's buttons but are no step's reads. Counted, they
+    // would take steps at moments set by the clock, a different number in every run.
+    if (clockTicking || std::this_thread::get_id() != dialogThread.load()) return PassedButtons();
     if (stepFailure) return 0; // released: the library's tracking loops end, then it is thrown
     if (++readsThisStep > 1 && modalInput) {
         try {
@@ -31,8 +50,31 @@ int SteppedMouseButtons() {
             stepFailure = std::current_exception();
             return 0;
         }
+        TickDialogClock();
     }
-    return steppedButtons ? steppedButtons() : 0;
+    return PassedButtons();
+}
+
+// Installs and removes on the caught timer: the double-click clock is kept, anything else goes to
+// the library's timer.
+int CatchClockInstall(void (*proc)(), long speed) {
+    if (!dialogClock || dialogClock == proc) {
+        dialogClock = proc;
+        return 0;
+    }
+    timer_driver = libraryTimer;
+    const int result = install_int_ex(proc, speed);
+    timer_driver = &catchingTimer;
+    return result;
+}
+void CatchClockRemove(void (*proc)()) {
+    if (proc == dialogClock) {
+        dialogClock = nullptr;
+        return;
+    }
+    timer_driver = libraryTimer;
+    remove_int(proc);
+    timer_driver = &catchingTimer;
 }
 
 // Ends the dialog player on every way out, an input failure included.
@@ -42,10 +84,13 @@ struct PlayerScope {
     bool ended = false;
     int End() {
         ended = true;
+        LibraryDialogCall call;
         return shutdown_dialog(player);
     }
     ~PlayerScope() {
-        if (!ended) shutdown_dialog(player);
+        if (!player || ended) return;
+        LibraryDialogCall call;
+        shutdown_dialog(player);
     }
 };
 
@@ -133,11 +178,33 @@ TIMER_DRIVER quietTimer = {AL_ID('Q', 'U', 'I', 'E'),
 
 } // namespace
 
+LibraryDialogCall::LibraryDialogCall()
+    : active(modalInput && modalInput->StepsRecorded() && timer_driver && timer_driver != &catchingTimer) {
+    if (!active) return;
+    libraryTimer = timer_driver;
+    catchingTimer = *timer_driver;
+    catchingTimer.install_int = CatchClockInstall;
+    catchingTimer.remove_int = CatchClockRemove;
+    timer_driver = &catchingTimer;
+}
+
+LibraryDialogCall::~LibraryDialogCall() {
+    if (active) timer_driver = libraryTimer;
+}
+
+void TickDialogClock() {
+    if (!dialogClock || clockTicking) return;
+    clockTicking = true;
+    dialogClock();
+    clockTicking = false;
+}
+
 InputSteps::InputSteps() : active(modalInput != nullptr), outerReads(readsThisStep) {
     if (!active) return;
     // A dialog run inside another's click function reads through the same wrapper.
     wrapped = gui_mouse_b != SteppedMouseButtons;
     if (wrapped) {
+        dialogThread = std::this_thread::get_id();
         steppedButtons = gui_mouse_b;
         gui_mouse_b = SteppedMouseButtons;
     }
@@ -148,7 +215,7 @@ InputSteps::~InputSteps() {
     if (!active) return;
     readsThisStep = outerReads;
     if (!wrapped) return;
-    gui_mouse_b = steppedButtons;
+    gui_mouse_b = steppedButtons.load();
     steppedButtons = nullptr;
     stepFailure = nullptr;
 }
@@ -158,6 +225,7 @@ void InputSteps::Next() {
     ThrowIfFailed();
     modalInput->Step();
     readsThisStep = 0;
+    TickDialogClock();
 }
 
 void InputSteps::ThrowIfFailed() {
@@ -179,11 +247,19 @@ int RunModal(DIALOG* dialog, bool popup) {
     const bool showMouse = mouse_driver && target && !(gfx_capabilities & GFX_HW_CURSOR);
     MouseShownOn shown(showMouse ? target : nullptr);
     InputSteps steps;
-    PlayerScope scope{init_dialog(dialog, -1)};
+    PlayerScope scope{nullptr};
+    {
+        LibraryDialogCall call;
+        scope.player = init_dialog(dialog, -1);
+    }
     if (!scope.player) return -1;
     for (;;) {
         steps.Next();
-        const bool running = update_dialog(scope.player);
+        bool running;
+        {
+            LibraryDialogCall call;
+            running = update_dialog(scope.player);
+        }
         steps.ThrowIfFailed();
         if (!running) break;
     }

@@ -15,6 +15,10 @@ class ModalInput {
     // mouse and typed characters where the library's dialog code reads them. Throws Exception
     // when there is no input to give (a run without a window or a recording).
     virtual void Step() = 0;
+    // True when the steps go into or come from a recording: the dialogs' double-click clock then
+    // ticks once a step instead of on the library's timer, so that a replay takes exactly the
+    // steps the recording took, however fast either ran.
+    virtual bool StepsRecorded() const { return false; }
 };
 
 // While it lives, dialog code that reads the mouse buttons again within one step (the library's
@@ -37,6 +41,24 @@ class InputSteps {
     bool wrapped = false;
     int outerReads;
 };
+
+// Wraps every call into the library's dialog player (init, update, shutdown): while it lives, in a
+// run whose steps are recorded, the double-click clock the library puts on its timer is kept
+// here instead and ticked by the steps. Does nothing otherwise, or inside another.
+class LibraryDialogCall {
+  public:
+    LibraryDialogCall();
+    LibraryDialogCall(const LibraryDialogCall&) = delete;
+    LibraryDialogCall& operator=(const LibraryDialogCall&) = delete;
+    ~LibraryDialogCall();
+
+  private:
+    bool active;
+};
+
+// One tick of the dialogs' double-click clock when it is kept here (a step of a dialog the
+// script updates itself, which takes no step of input of its own).
+void TickDialogClock();
 
 // The input every later modal loop reads; null (the default) lets the library read the devices
 // itself. The engine sets it at start-up and clears it at teardown.
