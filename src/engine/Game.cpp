@@ -709,9 +709,13 @@ void Game::ToggleProfileOverlay() {
     if (overlayShown) {
         script::ForgetSecond();
         script::StartSampling(luaState);
-    } else if (profileFile.empty()) {
-        script::StopSampling(luaState);
+        return;
     }
+    if (profileFile.empty()) script::StopSampling(luaState);
+    // The overlay's last word stays in the log, for a maker who reads it after the run.
+    const auto& files = script::LastSecondFiles();
+    if (files.empty()) return;
+    NoteForMaker("Profiler overlay hidden; " + ScriptShares(files));
 }
 
 void Game::DrawFrame() {

@@ -30,3 +30,17 @@ std::vector<std::string> ProfileOverlayLines(const RunProfile& profile,
     }
     return lines;
 }
+
+std::string ScriptShares(const std::vector<std::pair<std::string, long long>>& files) {
+    long long total = 0;
+    for (const auto& file : files)
+        total += file.second;
+    std::string text = "scripts by share of the last second's samples:";
+    char share[32];
+    for (std::size_t i = 0; i < files.size() && i < overlayScriptFiles; ++i) {
+        std::snprintf(share, sizeof share, "%s %.1f%% ", i ? "," : "",
+                      100.0 * static_cast<double>(files[i].second) / static_cast<double>(total));
+        text += share + files[i].first;
+    }
+    return text;
+}

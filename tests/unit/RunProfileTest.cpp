@@ -68,6 +68,10 @@ TEST(RunProfileTest, TheOverlayNamesTheScriptThatCostTheMostInTheLastSecond) {
     const std::string& costliest = lines[RunProfile::partCount + 2];
     EXPECT_NE(costliest.find("Content/Lua/Objects/Slow.lua"), std::string::npos) << costliest;
     EXPECT_GT(std::stod(costliest), 90.0) << costliest;
+    // The same list as the log line the overlay leaves when it is hidden.
+    const std::string shares = ScriptShares(files);
+    EXPECT_EQ(shares.rfind("scripts by share of the last second's samples: ", 0), 0u) << shares;
+    EXPECT_LT(shares.find("Slow.lua"), shares.find("Quick.lua")) << shares;
 
     // Hidden again: the hook is off, nothing more is counted, and the next second lists nothing.
     const long long before = script::TakeSamples().total;
