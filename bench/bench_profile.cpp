@@ -37,7 +37,8 @@ void ProfileOn(benchmark::State& state) {
 }
 BENCHMARK(ProfileOn);
 
-// A script loop with and without the sampling hook of --profile.
+// A script loop with and without the sampling hook of --profile (and of the F10 overlay while it
+// shows; hidden, the overlay takes the hook off, as in the loop without it).
 void ScriptLoop(benchmark::State& state) {
     lua_State* L = luaL_newstate();
     if (state.range(0)) script::StartSampling(L);

@@ -16,10 +16,10 @@ const char* RunProfile::PartName(int part) {
     return names[part];
 }
 
-void RunProfile::CountFrame() {
+bool RunProfile::CountFrame() {
     ++frames;
     ++secondFrames;
-    if (last - secondStarted < std::chrono::seconds(1)) return;
+    if (last - secondStarted < std::chrono::seconds(1)) return false;
     for (int part = 0; part < partCount; ++part) {
         lastSecond[part] = std::chrono::duration<double, std::milli>(second[part]).count() /
                            static_cast<double>(secondFrames);
@@ -28,6 +28,7 @@ void RunProfile::CountFrame() {
     lastSecondFrames = secondFrames;
     secondFrames = 0;
     secondStarted = last;
+    return true;
 }
 
 std::string RunProfile::Report() const {

@@ -17,8 +17,8 @@ class RunProfile {
         last = now;
     }
     // Ends a frame; once a second has passed, the last second's parts are what PartsOfLastSecond
-    // gives.
-    void CountFrame();
+    // gives, and it says true.
+    bool CountFrame();
     static const char* PartName(int part);
     // Milliseconds a frame each part took in the last whole second (zeros before it ends).
     const std::array<double, partCount>& PartsOfLastSecond() const { return lastSecond; }

@@ -17,6 +17,7 @@
 #include "core/RunProfile.h"
 #include "engine/DisplayOptions.h"
 #include "engine/DisplayWatch.h"
+#include "engine/ProfileOverlay.h"
 #include "engine/ScriptApi.h"
 #include "engine/WindowFocus.h"
 #include "engine/WindowWaker.h"
@@ -401,19 +402,14 @@ void Game::Mark(int part) {
 }
 
 void Game::DrawProfileOverlay() {
+    const std::vector<std::string> lines = ProfileOverlayLines(*profile, script::LastSecondFiles());
     const int lineHeight = defaultFont->Height() + 2;
-    const int top = 16, bottom = top + (RunProfile::partCount + 1) * lineHeight + 8;
-    rectfill(doubleBuffer->Surface(), 8, top, 400, bottom, makecol(0, 0, 64));
+    const int top = 16, rows = RunProfile::partCount + 2 + overlayScriptFiles;
+    rectfill(doubleBuffer->Surface(), 8, top, 400, top + rows * lineHeight + 8, makecol(0, 0, 64));
     const int white = makecol(255, 255, 255);
-    char line[96];
-    std::snprintf(line, sizeof line, "last second: %lld frames, ms a frame", profile->FramesOfLastSecond());
-    defaultFont->WriteLine(line, -1, 14, static_cast<int>(FontDrawType::Left), *doubleBuffer, top + 4, white);
-    for (int part = 0; part < RunProfile::partCount; ++part) {
-        std::snprintf(line, sizeof line, "%-38s %7.3f", RunProfile::PartName(part),
-                      profile->PartsOfLastSecond()[part]);
-        defaultFont->WriteLine(line, -1, 14, static_cast<int>(FontDrawType::Left), *doubleBuffer,
-                               top + 4 + (part + 1) * lineHeight, white);
-    }
+    for (std::size_t row = 0; row < lines.size(); ++row)
+        defaultFont->WriteLine(lines[row], -1, 14, static_cast<int>(FontDrawType::Left), *doubleBuffer,
+                               top + 4 + static_cast<int>(row) * lineHeight, white);
 }
 
 void Game::WriteProfile() {
@@ -673,7 +669,7 @@ void Game::RestartGame() {
         restartFailed = true;
         return;
     }
-    if (!profileFile.empty()) script::StartSampling(luaState);
+    if (!profileFile.empty() || overlayShown) script::StartSampling(luaState);
     StartGameScript();
 }
 
@@ -698,13 +694,28 @@ void Game::RunFrame() {
     if (closing || input->KeyDownInEitherSnapshot(KEY_ESC)) running = false;
 
     if (input->KeyState(KEY_F12) == ButtonState::JustPressed) screenshotPending = true;
-    if (overlayAllowed && input->KeyState(KEY_F10) == ButtonState::JustPressed) overlayShown = !overlayShown;
+    if (overlayAllowed && input->KeyState(KEY_F10) == ButtonState::JustPressed) ToggleProfileOverlay();
 
     script::CallScriptFunction(luaState, coreTable, "Update", true);
     Mark(RunProfile::CoreUpdate);
     DrawFrame();
     ++frameCounter;
-    if (profile) profile->CountFrame();
+    if (profile && profile->CountFrame()) script::CloseSecond();
+}
+
+void Game::ToggleProfileOverlay() {
+    overlayShown = !overlayShown;
+    // Scripts are sampled for the overlay only while it shows: hidden, it costs the frame nothing.
+    if (overlayShown) {
+        script::ForgetSecond();
+        script::StartSampling(luaState);
+        return;
+    }
+    if (profileFile.empty()) script::StopSampling(luaState);
+    // The overlay's last word stays in the log, for a maker who reads it after the run.
+    const auto& files = script::LastSecondFiles();
+    if (files.empty()) return;
+    NoteForMaker("Profiler overlay hidden; " + ScriptShares(files));
 }
 
 void Game::DrawFrame() {

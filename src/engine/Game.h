@@ -209,4 +209,5 @@ class Game : public IEngineLog, public IObjectRegistry, public gui::ModalInput {
     bool overlayAllowed = false; // F10: with --watch or --profile, or the option AllowProfiler
     bool overlayShown = false;
     void DrawProfileOverlay();
+    void ToggleProfileOverlay();
 };

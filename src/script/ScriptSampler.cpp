@@ -12,6 +12,8 @@ namespace {
 std::map<std::string, long long> functionSamples;
 std::map<std::string, long long> fileSamples;
 long long totalSamples = 0;
+std::map<std::string, long long> secondFileSamples;
+std::vector<std::pair<std::string, long long>> lastSecondFiles;
 
 void OnSample(lua_State* L, lua_Debug* frame) {
     try {
@@ -23,6 +25,7 @@ void OnSample(lua_State* L, lua_Debug* frame) {
         if (frame->name) function += std::string(" ") + frame->name;
         ++functionSamples[function];
         ++fileSamples[file];
+        ++secondFileSamples[file];
     } catch (const std::exception&) {
         // Out of memory: the sample is lost, the script runs on.
     }
@@ -40,8 +43,26 @@ void StartSampling(lua_State* L) {
     lua_sethook(L, OnSample, LUA_MASKCOUNT, sampleInstructions);
 }
 
+void StopSampling(lua_State* L) {
+    lua_sethook(L, nullptr, 0, 0);
+}
+
 Samples TakeSamples() {
     return {totalSamples, Sorted(functionSamples), Sorted(fileSamples)};
+}
+
+void CloseSecond() {
+    lastSecondFiles = Sorted(secondFileSamples);
+    secondFileSamples.clear();
+}
+
+const std::vector<std::pair<std::string, long long>>& LastSecondFiles() {
+    return lastSecondFiles;
+}
+
+void ForgetSecond() {
+    secondFileSamples.clear();
+    lastSecondFiles.clear();
 }
 
 } // namespace script

@@ -320,7 +320,8 @@ local function luacheckrc()
       "ignore = { \"212/core\", \"212/self\" }",
       "-- A game's tests (Tests/*.lua, run by tovik-test) also see the test runner's functions.",
       "stds[\"tovik-test\"] = { read_globals = { describe = {}, it = {}, expect = {},",
-      "  Frames = { fields = { Run = {} } }, Replay = { fields = { Run = {} } } } }",
+      "  Frames = { fields = { Run = {}, Pixel = {}, Save = {}, Compare = {} } },",
+      "  Replay = { fields = { Run = {} } } } }",
       "files[\"Tests/\"] = { std = \"+tovik-test\" }",
       "files[\"**/Tests/\"] = { std = \"+tovik-test\" }",
       "")
