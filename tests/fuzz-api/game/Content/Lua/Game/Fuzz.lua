@@ -368,6 +368,15 @@ local function Describe(what, class, member)
     return string.format("#%d depth %d %s %s.%s", total, depth, what, class.name, member or "")
 end
 
+-- The run loads its fixtures and the game's files again and again: a save is given a scratch name
+-- instead, so that a fixture overwritten with a bitmap cannot end the run as a broken script.
+local function SparedFromSaves(member, args, n)
+    if member ~= "SaveToFile" then return end
+    for i = 1, n do
+        if type(args[i]) == "string" and args[i]:find("Content/", 1, true) then args[i] = "Scratch/saved" end
+    end
+end
+
 -- One call: a class, one of its members and the values to use.
 local function Call()
     local class = Pick(classList)
@@ -393,6 +402,7 @@ local function Call()
         member = method.name
         if refusedOnLive[member] and ClassOf(self) == class.name then self = Pick(numbers) end
         local args, n = Arguments(method.signatures)
+        SparedFromSaves(member, args, n)
         local target = self
         if Chance(0.3) then
             -- The method taken from a live object, called on something else.
