@@ -109,7 +109,8 @@ WORK=$(mktemp -d /tmp/tovik-demo.XXXXXX)
 LINUX="$WORK/linux" WINDOWS="$WORK/windows"
 export WINEPREFIX="$WORK/prefix" TOVIK_NO_MESSAGE_BOX=1
 cleanup() {
-    timeout 20 wineserver -k 2>/dev/null
+    # -k does not wait for the server to go: a run started meanwhile would join it and be killed.
+    timeout 20 wineserver -k 2>/dev/null; timeout 20 wineserver -w 2>/dev/null
     rm -rf "$WORK"
 }
 trap cleanup EXIT

@@ -64,7 +64,8 @@ done
 rm -f "$WINE_READY"
 # The Wine session ends with the game: a later run in this prefix, on another display or on none,
 # would otherwise join it and get its desktop (its size, or no window at all).
-timeout 20 wineserver -k 2>/dev/null
+# -k does not wait for the server to go: a run started meanwhile would join it and be killed.
+timeout 20 wineserver -k 2>/dev/null; timeout 20 wineserver -w 2>/dev/null
 python3 - "$here" "$output" "$here"/Logs/*.log <<'EOP'
 import sys
 folder = sys.argv[1]
@@ -139,7 +140,8 @@ for tool in tovik-test tovik-data; do
 code=\${PIPESTATUS[0]}
 # A session begun without a display has no desktop for a later game's window (the library then
 # fails to start): it ends with the tool.
-timeout 20 wineserver -k 2>/dev/null
+# -k does not wait for the server to go: a run started meanwhile would join it and be killed.
+timeout 20 wineserver -k 2>/dev/null; timeout 20 wineserver -w 2>/dev/null
 exit "\$code"
 EOS
     chmod +x "$TOOLS/$tool"

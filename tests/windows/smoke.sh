@@ -69,7 +69,8 @@ WORK=$(mktemp -d /tmp/tovik-wine.XXXXXX)
 GAME="$WORK/game"
 export WINEPREFIX="$WORK/prefix"
 cleanup() {
-    timeout 20 wineserver -k 2>/dev/null
+    # -k does not wait for the server to go: a run started meanwhile would join it and be killed.
+    timeout 20 wineserver -k 2>/dev/null; timeout 20 wineserver -w 2>/dev/null
     rm -rf "$WORK"
 }
 trap cleanup EXIT

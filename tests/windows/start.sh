@@ -31,7 +31,8 @@ start_game() {
         [ -n "$stuckSince" ] && kill -0 "$GAME_PID" 2>/dev/null || return 0
         echo "start-up stayed 60 s in the library's mouse set-up (attempt $attempt): ending it"
         kill "$GAME_PID" 2>/dev/null
-        timeout 20 wineserver -k 2>/dev/null
+        # -k does not wait for the server to go: a run started meanwhile would join it and be killed.
+        timeout 20 wineserver -k 2>/dev/null; timeout 20 wineserver -w 2>/dev/null
         wait "$GAME_PID" 2>/dev/null
     done
     return 0
