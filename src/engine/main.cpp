@@ -28,6 +28,9 @@ int LogFailure(Game& game, const std::string& heading, const std::exception& err
     return 1;
 }
 
+// Set when the start failed after the library had started (see main).
+bool startFailed = false;
+
 // Runs the game from start to end; returns the exit code once the game is torn down.
 int RunGame(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
@@ -53,6 +56,7 @@ int RunGame(int argc, char** argv) {
         return -1;
     } catch (const std::exception& error) {
         game->Fail();
+        startFailed = true;
         return LogFailure(*game, "Couldn't initialize game.\n", error);
     }
     game->Log("Game initialized.\nRunning game...\n");
@@ -69,6 +73,11 @@ int RunGame(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return core::FinishProcess(RunGame(argc, argv));
+    const int code = RunGame(argc, argv);
+    // After a failed start the library's window thread may still be busy with the new window, and
+    // under Wine a process ended beneath it is now and then killed (exit 137) instead: the library
+    // is stopped first. After a run it is not: there, under Wine, its exit can wait for good.
+    if (startFailed) allegro_exit();
+    return core::FinishProcess(code);
 }
 END_OF_MAIN()
